@@ -1,0 +1,162 @@
+#include "KeyValueStore.h"
+
+#include "JsonSettingsFormat.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace quintavo {
+
+namespace {
+
+bool isWholeNumber(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::optional<qint64> integerFromText(const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
+    : QObject(parent), settings(std::make_unique<QSettings>(filePath, jsonSettingsFormat())) {
+    if (settings->status() == QSettings::FormatError) {
+        // A file we cannot parse would otherwise never be rewritten. Keep it
+        // beside the store for the user, then start from an empty store; the
+        // next write produces a valid file.
+        const QString keep = filePath + QStringLiteral(".unreadable-")
+                             + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss"));
+        QFile::copy(filePath, keep);
+        QFile::remove(filePath);
+        settings = std::make_unique<QSettings>(filePath, jsonSettingsFormat());
+    }
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+QString KeyValueStore::standardFilePath() {
+    const QString overridePath = qEnvironmentVariable("QUINTAVO_SETTINGS_FILE");
+    if (!overridePath.isEmpty())
+        return overridePath;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/Quintavo/Quintavo.json");
+}
+
+KeyValueStore& KeyValueStore::standard() {
+    static KeyValueStore store(standardFilePath());
+    return store;
+}
+
+QString KeyValueStore::filePath() const {
+    return settings->fileName();
+}
+
+void KeyValueStore::registerDefault(const QString& key, const QVariant& value) {
+    defaults.insert(key, value);
+}
+
+QVariant KeyValueStore::object(const QString& key) const {
+    const QVariant stored = settings->value(key);
+    if (stored.isValid())
+        return stored;
+    return defaults.value(key);
+}
+
+bool KeyValueStore::contains(const QString& key) const {
+    return settings->contains(key) || defaults.contains(key);
+}
+
+bool KeyValueStore::boolValue(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool();
+    if (isWholeNumber(value))
+        return value.toLongLong() != 0;
+    if (value.metaType().id() == QMetaType::Double)
+        return value.toDouble() != 0.0;
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString().trimmed().toLower();
+        if (text == QLatin1String("true") || text == QLatin1String("yes"))
+            return true;
+        return integerFromText(text).value_or(0) != 0;
+    }
+    return false;
+}
+
+qint64 KeyValueStore::integerValue(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    if (isWholeNumber(value))
+        return value.toLongLong();
+    if (value.metaType().id() == QMetaType::Double) {
+        const double number = value.toDouble();
+        return std::isfinite(number) && std::fabs(number) < 9.0e18 ? static_cast<qint64>(number) : 0;
+    }
+    if (value.metaType().id() == QMetaType::QString)
+        return integerFromText(value.toString()).value_or(0);
+    return 0;
+}
+
+std::optional<QStringList> KeyValueStore::stringList(const QString& key) const {
+    const QVariant value = object(key);
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.metaType().id() != QMetaType::QVariantList)
+        return std::nullopt;
+    QStringList list;
+    for (const QVariant& element : value.toList()) {
+        if (element.metaType().id() != QMetaType::QString)
+            return std::nullopt;
+        list.append(element.toString());
+    }
+    return list;
+}
+
+void KeyValueStore::setValue(const QString& key, const QVariant& value) {
+    settings->setValue(key, value);
+    write();
+    emit valueChanged(key);
+}
+
+void KeyValueStore::remove(const QString& key) {
+    settings->remove(key);
+    write();
+    emit valueChanged(key);
+}
+
+QStringList KeyValueStore::storedKeys() const {
+    return settings->allKeys();
+}
+
+QVariantMap KeyValueStore::dictionaryRepresentation() const {
+    QVariantMap all = defaults;
+    for (const QString& key : settings->allKeys())
+        all.insert(key, settings->value(key));
+    return all;
+}
+
+void KeyValueStore::write() {
+    QDir().mkpath(QFileInfo(settings->fileName()).absolutePath());
+    settings->sync();
+}
+
+} // namespace quintavo
