@@ -8,72 +8,115 @@
 
 #include <QFile>
 
-#include <plist/plist++.h>
+#include <plist/plist.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace quintavo {
 
 namespace {
 
 constexpr const char* failureMessage = "Couldn't load drums patterns.";
-constexpr qsizetype bassLaneEntry = 4;
-constexpr qsizetype limbLaneCount = 4;
-constexpr const char* defaultCrashText = "39 40";
+constexpr size_t bassLaneEntry = 4;
+constexpr size_t limbLaneCount = 4;
+constexpr std::string_view defaultCrashText = "39 40";
 
 // Thrown inside the loader only, to abandon the whole list at the first fault.
 struct Rejection {
     QString reason;
 };
 
-QString textOf(const PList::Node* node) {
-    return QString::fromStdString(static_cast<const PList::String*>(node)->GetValue());
+struct PlistDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using OwnedPlist = std::unique_ptr<void, PlistDeleter>;
+
+bool isText(plist_t node) {
+    return node != nullptr && plist_get_node_type(node) == PLIST_STRING;
 }
 
-bool isText(const PList::Node* node) {
-    return node != nullptr && node->GetType() == PLIST_STRING;
+QString textOf(plist_t node) {
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return QString::fromUtf8(text, static_cast<qsizetype>(length));
 }
 
-const PList::Dictionary* asDictionary(PList::Node* node, const QString& where) {
-    if (node == nullptr || node->GetType() != PLIST_DICT)
+// Calls visit(key, value) for every entry of a dictionary node.
+template <typename Visit>
+void forEachEntry(plist_t dictionary, Visit visit) {
+    plist_dict_iter iterator = nullptr;
+    plist_dict_new_iter(dictionary, &iterator);
+    const std::unique_ptr<void, decltype(&std::free)> ownedIterator(iterator, &std::free);
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dictionary, iterator, &key, &value);
+        if (value == nullptr) {
+            std::free(key);
+            return;
+        }
+        const QString keyText = QString::fromUtf8(key);
+        std::free(key);
+        visit(keyText, value);
+    }
+}
+
+void requireDictionary(plist_t node, const QString& where) {
+    if (node == nullptr || plist_get_node_type(node) != PLIST_DICT)
         throw Rejection{where + QStringLiteral(" is not a dictionary")};
-    return static_cast<const PList::Dictionary*>(node);
 }
 
-// A field of the pattern dictionary, or null when it is missing.
-const PList::Node* field(const PList::Dictionary& pattern, const char* key) {
-    auto it = const_cast<PList::Dictionary&>(pattern).Find(key);
-    return it == const_cast<PList::Dictionary&>(pattern).End() ? nullptr : it->second;
+std::string_view utf8Of(plist_t node) {
+    uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return {text, static_cast<size_t>(length)};
 }
+
+// Lane texts point into the parsed list, which outlives the conversion.
+using LaneTexts = std::vector<std::string_view>;
 
 // The strings of an array whose elements are all strings; nothing otherwise.
-std::optional<QStringList> stringArray(const PList::Node* node) {
-    if (node == nullptr || node->GetType() != PLIST_ARRAY)
+std::optional<LaneTexts> stringArray(plist_t node) {
+    if (node == nullptr || plist_get_node_type(node) != PLIST_ARRAY)
         return std::nullopt;
-    auto* array = const_cast<PList::Array*>(static_cast<const PList::Array*>(node));
-    QStringList strings;
-    const unsigned int size = array->GetSize();
+    const uint32_t size = plist_array_get_size(node);
+    LaneTexts strings;
     strings.reserve(size);
-    for (unsigned int i = 0; i < size; ++i) {
-        const PList::Node* element = (*array)[i];
+    for (uint32_t i = 0; i < size; ++i) {
+        const plist_t element = plist_array_get_item(node, i);
         if (!isText(element))
             return std::nullopt;
-        strings.append(textOf(element));
+        strings.push_back(utf8Of(element));
     }
     return strings;
 }
 
-QByteArray laneBytes(const QString& text, const QString& where) {
-    if (laneCharacterCount(text) % 2 != 0)
-        throw Rejection{where + QStringLiteral(": lane text has an odd number of characters")};
-    return hexLaneBytes(text);
+// The text after its first `count` characters (not bytes).
+std::string_view dropCharacters(std::string_view utf8, int count) {
+    size_t position = 0;
+    for (int dropped = 0; dropped < count && position < utf8.size(); ++dropped) {
+        ++position;
+        while (position < utf8.size() && (static_cast<unsigned char>(utf8[position]) & 0xC0) == 0x80)
+            ++position;
+    }
+    return utf8.substr(position);
 }
 
-MIDI midiFromLanes(const QStringList& lanes, const QString& crashText, const QString& where) {
+QByteArray laneBytes(std::string_view text, const QString& where) {
+    std::optional<QByteArray> bytes = wholeLaneBytes(text);
+    if (!bytes)
+        throw Rejection{where + QStringLiteral(": lane text has an odd number of characters")};
+    return std::move(*bytes);
+}
+
+MIDI midiFromLanes(const LaneTexts& lanes, std::string_view crashText, const QString& where) {
     MIDI midi;
-    if (lanes.isEmpty())
+    if (lanes.empty())
         return midi;
     if (lanes.size() < limbLaneCount)
         throw Rejection{where + QStringLiteral(": a lane list needs four or five lanes, not %1").arg(lanes.size())};
@@ -82,19 +125,19 @@ MIDI midiFromLanes(const QStringList& lanes, const QString& crashText, const QSt
     midi.rightFoot = laneBytes(lanes[2], where);
     midi.rightHand = laneBytes(lanes[3], where);
     if (lanes.size() == bassLaneEntry + 1) {
-        const QString& bassText = lanes[bassLaneEntry];
-        const QString barsText = bassText.section(QLatin1Char(' '), 0, 0);
+        const std::string_view bassText = lanes[bassLaneEntry];
+        const QString barsText = QString::fromUtf8(bassText.substr(0, bassText.find(' ')));
         const std::optional<qint64> bars = parseIntegerText(barsText);
         if (!bars)
             throw Rejection{where + QStringLiteral(": the bass lane does not start with its bar count")};
         midi.bassLoopBars = *bars;
-        midi.bass = laneBytes(bassText.mid(3), where);
+        midi.bass = laneBytes(dropCharacters(bassText, 3), where);
     }
     midi.crash = laneBytes(crashText, where);
     return midi;
 }
 
-Pattern patternFrom(const QString& identifier, const PList::Dictionary& dictionary, const QString& genreName,
+Pattern patternFrom(const QString& identifier, plist_t dictionary, const QString& genreName,
                     const QString& subGenreIdentifier) {
     const QString where = subGenreIdentifier + QLatin1Char('/') + identifier;
     Pattern pattern;
@@ -102,90 +145,80 @@ Pattern patternFrom(const QString& identifier, const PList::Dictionary& dictiona
     pattern.genreName = genreName;
     pattern.subGenreIdentifier = subGenreIdentifier;
 
-    auto textField = [&](const char* key) -> std::optional<QString> {
-        const PList::Node* node = field(dictionary, key);
+    auto field = [dictionary](const char* key) { return plist_dict_get_item(dictionary, key); };
+    auto textField = [&field](const char* key) -> std::optional<QString> {
+        const plist_t node = field(key);
         return isText(node) ? std::optional<QString>(textOf(node)) : std::nullopt;
     };
     pattern.info = textField("description").value_or(QString());
     pattern.tempo = integerFromText(textField("tempo").value_or(QString()));
     pattern.difficulty = integerFromText(textField("difficulty").value_or(QString()));
     pattern.timeSignature = textField("timeSignature").value_or(QString());
-    pattern.bars = field(dictionary, "bars") != nullptr ? 2 : 1;
+    pattern.bars = field("bars") != nullptr ? 2 : 1;
 
-    const QString defaultCrash = QString::fromLatin1(defaultCrashText);
-    pattern.midi = midiFromLanes(stringArray(field(dictionary, "midi")).value_or(QStringList{}), defaultCrash, where);
+    pattern.midi = midiFromLanes(stringArray(field("midi")).value_or(LaneTexts{}), defaultCrashText, where);
 
     // "fills" counts only as a whole: an array whose elements are all arrays of strings.
-    const PList::Node* fillsNode = field(dictionary, "fills");
-    if (fillsNode != nullptr && fillsNode->GetType() == PLIST_ARRAY) {
-        auto* fillsArray = const_cast<PList::Array*>(static_cast<const PList::Array*>(fillsNode));
-        QList<QStringList> fillLanes;
-        bool wellFormed = true;
-        for (unsigned int i = 0; i < fillsArray->GetSize() && wellFormed; ++i) {
-            const std::optional<QStringList> lanes = stringArray((*fillsArray)[i]);
-            wellFormed = lanes.has_value();
-            if (lanes)
-                fillLanes.append(*lanes);
+    const plist_t fillsNode = field("fills");
+    if (fillsNode != nullptr && plist_get_node_type(fillsNode) == PLIST_ARRAY) {
+        std::vector<LaneTexts> fillLanes;
+        const uint32_t size = plist_array_get_size(fillsNode);
+        for (uint32_t i = 0; i < size; ++i) {
+            std::optional<LaneTexts> lanes = stringArray(plist_array_get_item(fillsNode, i));
+            if (!lanes)
+                return pattern;
+            fillLanes.push_back(std::move(*lanes));
         }
-        if (wellFormed) {
-            const QString crash = textField("crash").value_or(defaultCrash);
-            QList<MIDI> fills;
-            fills.reserve(fillLanes.size());
-            for (qsizetype i = 0; i < fillLanes.size(); ++i)
-                fills.append(midiFromLanes(fillLanes[i], crash, where + QStringLiteral(" fill %1").arg(i + 1)));
-            pattern.fills = std::move(fills);
-        }
+        const plist_t crashNode = field("crash");
+        const std::string_view crash = isText(crashNode) ? utf8Of(crashNode) : defaultCrashText;
+        QList<MIDI> fills;
+        fills.reserve(static_cast<qsizetype>(fillLanes.size()));
+        for (size_t i = 0; i < fillLanes.size(); ++i)
+            fills.append(midiFromLanes(fillLanes[i], crash, where + QStringLiteral(" fill %1").arg(i + 1)));
+        pattern.fills = std::move(fills);
     }
     return pattern;
 }
 
-std::unique_ptr<PList::Structure> parsePropertyList(const QByteArray& bytes) {
-    static const QByteArray binaryMagic("bplist00");
-    if (bytes.startsWith(binaryMagic))
-        return std::unique_ptr<PList::Structure>(
-            PList::Structure::FromBin(std::vector<char>(bytes.constBegin(), bytes.constEnd())));
+OwnedPlist parsePropertyList(const QByteArray& bytes) {
     if (bytes.isEmpty())
         return nullptr;
-    return std::unique_ptr<PList::Structure>(PList::Structure::FromXml(bytes.toStdString()));
+    plist_t root = nullptr;
+    // Detects XML or binary by itself.
+    plist_from_memory(bytes.constData(), static_cast<uint32_t>(bytes.size()), &root);
+    return OwnedPlist(root);
 }
 
 bool isExerciseGenre(const QString& genreIdentifier) {
     return genreIdentifier == QLatin1String("90Rudiments") || genreIdentifier == QLatin1String("96Technique");
 }
 
-DataStore buildCatalogue(PList::Dictionary& root, const SubGenreDisplayOverrides& overrides) {
+DataStore buildCatalogue(plist_t root, const SubGenreDisplayOverrides& overrides) {
     DataStore store;
-    for (auto genreEntry = root.Begin(); genreEntry != root.End(); ++genreEntry) {
-        const QString genreIdentifier = QString::fromStdString(genreEntry->first);
-        const PList::Dictionary* genreDictionary = asDictionary(genreEntry->second, genreIdentifier);
+    forEachEntry(root, [&](const QString& genreIdentifier, plist_t genreDictionary) {
+        requireDictionary(genreDictionary, genreIdentifier);
         const bool exercise = isExerciseGenre(genreIdentifier);
         Genre genre{QUuid::createUuid(), genreIdentifier, {}};
-        auto& genreEntries = const_cast<PList::Dictionary&>(*genreDictionary);
-        for (auto subGenreEntry = genreEntries.Begin(); subGenreEntry != genreEntries.End(); ++subGenreEntry) {
-            const QString subGenreIdentifier = QString::fromStdString(subGenreEntry->first);
-            const PList::Dictionary* subGenreDictionary =
-                asDictionary(subGenreEntry->second, genreIdentifier + QLatin1Char('/') + subGenreIdentifier);
+        forEachEntry(genreDictionary, [&](const QString& subGenreIdentifier, plist_t subGenreDictionary) {
+            requireDictionary(subGenreDictionary, genreIdentifier + QLatin1Char('/') + subGenreIdentifier);
             SubGenre subGenre{QUuid::createUuid(), subGenreIdentifier,
                               overrides.value(subGenreIdentifier, subGenreIdentifier), {}};
-            auto& patternEntries = const_cast<PList::Dictionary&>(*subGenreDictionary);
-            for (auto patternEntry = patternEntries.Begin(); patternEntry != patternEntries.End(); ++patternEntry) {
-                const QString patternIdentifier = QString::fromStdString(patternEntry->first);
-                const PList::Dictionary* patternDictionary =
-                    asDictionary(patternEntry->second, subGenreIdentifier + QLatin1Char('/') + patternIdentifier);
+            forEachEntry(subGenreDictionary, [&](const QString& patternIdentifier, plist_t patternDictionary) {
+                requireDictionary(patternDictionary, subGenreIdentifier + QLatin1Char('/') + patternIdentifier);
                 subGenre.patterns.append(
-                    patternFrom(patternIdentifier, *patternDictionary, genre.name(), subGenreIdentifier));
+                    patternFrom(patternIdentifier, patternDictionary, genre.name(), subGenreIdentifier));
                 ++(exercise ? store.exerciseCount : store.grooveCount);
-            }
+            });
             if (subGenre.patterns.isEmpty())
-                continue;
+                return;
             std::sort(subGenre.patterns.begin(), subGenre.patterns.end(),
                       [](const Pattern& a, const Pattern& b) { return identifierLess(a.identifier, b.identifier); });
             genre.subGenres.append(std::move(subGenre));
-        }
+        });
         std::sort(genre.subGenres.begin(), genre.subGenres.end(),
                   [](const SubGenre& a, const SubGenre& b) { return identifierLess(a.identifier, b.identifier); });
         store.genres.append(std::move(genre));
-    }
+    });
     std::sort(store.genres.begin(), store.genres.end(),
               [](const Genre& a, const Genre& b) { return identifierLess(a.identifier, b.identifier); });
     return store;
@@ -213,13 +246,13 @@ bool identifierLess(const QString& left, const QString& right) {
 
 std::variant<DataStore, QString> parseCatalogue(const QByteArray& propertyList,
                                                 const SubGenreDisplayOverrides& overrides) {
-    const std::unique_ptr<PList::Structure> root = parsePropertyList(propertyList);
+    const OwnedPlist root = parsePropertyList(propertyList);
     if (!root)
         return QStringLiteral("not a property list");
-    if (root->GetType() != PLIST_DICT)
+    if (plist_get_node_type(root.get()) != PLIST_DICT)
         return QStringLiteral("the root is not a dictionary");
     try {
-        return buildCatalogue(*static_cast<PList::Dictionary*>(root.get()), overrides);
+        return buildCatalogue(root.get(), overrides);
     } catch (const Rejection& rejection) {
         return rejection.reason;
     }

@@ -71,32 +71,69 @@ void forEachNonSpaceCodePoint(QStringView text, Visit visit) {
     }
 }
 
-} // namespace
+// Walks UTF-8 text character by character, skipping spaces. Characters
+// outside ASCII are never hexadecimal digits, so their value only needs to be
+// distinct from every ASCII one.
+template <typename Visit>
+void forEachNonSpaceCodePoint(std::string_view utf8, Visit visit) {
+    constexpr char32_t nonAscii = 0x80;
+    for (const char byte : utf8) {
+        const auto unit = static_cast<unsigned char>(byte);
+        if (unit == ' ' || (unit & 0xC0) == 0x80) // spaces and continuation bytes
+            continue;
+        visit(unit < 0x80 ? char32_t(unit) : nonAscii);
+    }
+}
 
-QByteArray hexLaneBytes(QStringView text) {
+// Converts the text and counts the characters it read, in one pass.
+template <typename Text>
+QByteArray convertLane(Text text, qsizetype sizeHint, qsizetype* characterCount = nullptr) {
     PairMemo& memo = pairMemo();
-    QByteArray bytes;
-    bytes.reserve(text.size() / 2);
+    QByteArray bytes(sizeHint / 2 + 1, Qt::Uninitialized);
+    char* out = bytes.data();
+    qsizetype count = 0;
     char32_t pending = 0;
-    bool havePending = false;
     forEachNonSpaceCodePoint(text, [&](char32_t codePoint) {
-        if (!havePending) {
+        if (count++ % 2 == 0) {
             pending = codePoint;
-            havePending = true;
             return;
         }
-        havePending = false;
         const std::int16_t value = memo.valueOf(pending, codePoint);
         if (value >= 0)
-            bytes.append(static_cast<char>(value));
+            *out++ = static_cast<char>(value);
     });
+    bytes.truncate(out - bytes.constData());
+    if (characterCount != nullptr)
+        *characterCount = count;
     return bytes;
 }
 
-qsizetype laneCharacterCount(QStringView text) {
+template <typename Text>
+qsizetype countCharacters(Text text) {
     qsizetype count = 0;
     forEachNonSpaceCodePoint(text, [&count](char32_t) { ++count; });
     return count;
 }
 
+} // namespace
+
+QByteArray hexLaneBytes(QStringView text) {
+    return convertLane(text, text.size());
+}
+
+QByteArray hexLaneBytes(std::string_view utf8) {
+    return convertLane(utf8, static_cast<qsizetype>(utf8.size()));
+}
+
+std::optional<QByteArray> wholeLaneBytes(std::string_view utf8) {
+    qsizetype count = 0;
+    QByteArray bytes = convertLane(utf8, static_cast<qsizetype>(utf8.size()), &count);
+    if (count % 2 != 0)
+        return std::nullopt;
+    return bytes;
+}
+
+qsizetype laneCharacterCount(QStringView text) {
+    return countCharacters(text);
+}
 } // namespace quintavo

@@ -1,0 +1,45 @@
+# Shared by scripts/run and scripts/test: installs the Debian packages the
+# build needs (only those missing) and configures the build folder.
+
+set -euo pipefail
+
+QUINTAVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+QUINTAVO_BUILD_DIR=${QUINTAVO_BUILD_DIR:-$QUINTAVO_ROOT/build}
+
+# Everything needed to build, run and test the program on Debian 12.
+QUINTAVO_PACKAGES=(
+    g++ cmake ninja-build pkg-config
+    qt6-base-dev
+    libplist-dev
+    libfluidsynth-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+as_root() {
+    if [ "$(id -u)" = 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+ensure_packages() {
+    local missing=()
+    local package
+    for package in "${QUINTAVO_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+}
+
+configure_build() {
+    if [ ! -f "$QUINTAVO_BUILD_DIR/build.ninja" ]; then
+        cmake -S "$QUINTAVO_ROOT" -B "$QUINTAVO_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    fi
+}
