@@ -39,9 +39,10 @@ std::optional<qint64> integerFromText(const QString& text) {
 KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
     : QObject(parent), settings(std::make_unique<QSettings>(filePath, jsonSettingsFormat())) {
     if (settings->status() == QSettings::FormatError) {
-        // A file we cannot parse would otherwise never be rewritten. Keep it
-        // beside the store for the user, then start from an empty store; the
-        // next write produces a valid file.
+        // QSettings reads a file it cannot parse as empty and overwrites it at
+        // the next write, so whatever the user had in it would be lost. Keep a
+        // copy beside the store, then start from an empty store; the next
+        // write produces a valid file.
         const QString keep = filePath + QStringLiteral(".unreadable-")
                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss"));
         QFile::copy(filePath, keep);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "catalogue/Pattern.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace quintavo {
+
+// What the lesson and fills screens would play for a pattern, as a file.
+struct MidiExportRequest {
+    qint64 tempo = 0;            // 0: the pattern's own tempo
+    bool countIn = true;         // lesson playback only; fills always count in
+    std::optional<int> fill;     // 1-based fill number: play as the fills screen does
+    int loopBars = 2;            // bars per fills cycle: 1, 2, 4 or 8
+};
+
+// The file's bytes, or nothing with a message in `error`.
+std::optional<QByteArray> exportMidi(const Pattern& pattern, const MidiExportRequest& request, QString* error);
+
+} // namespace quintavo

@@ -1,0 +1,218 @@
+#include "ProgressStore.h"
+
+#include "StoreKeys.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QVariantMap>
+
+namespace quintavo {
+
+ProgressStore::ProgressStore(KeyValueStore& settings, const DataStore& catalogue, QObject* parent)
+    : QObject(parent), settings(settings), catalogue(catalogue) {
+    // Screens observe the settings through this object, but the about screen,
+    // another store object or a test may write the key directly: listen to the
+    // store itself so that every write is heard.
+    connect(&settings, &KeyValueStore::valueChanged, this, &ProgressStore::announceChange);
+}
+
+ProgressStore& ProgressStore::standard() {
+    static ProgressStore store(KeyValueStore::standard(), DataStore::shared());
+    return store;
+}
+
+void ProgressStore::registerDefaultSettings() {
+    settings.registerDefault(StoreKey::showPositionMarker, true);
+    settings.registerDefault(StoreKey::practiceTimer, 0);
+    settings.registerDefault(StoreKey::practiceTempoIncrement, 0);
+    settings.registerDefault(StoreKey::practiceTempoInterval, 30);
+    settings.registerDefault(StoreKey::showDrumSetView, true);
+    settings.registerDefault(StoreKey::isBassLineMuted, true);
+    settings.registerDefault(StoreKey::isCountInEnabled, true);
+
+    pruneFavorites();
+    pruneCompletionMarks();
+}
+
+void ProgressStore::pruneFavorites() {
+    // Written back even when nothing was dropped: this also turns a value of
+    // the wrong type into a proper (empty) list.
+    setFavorites(knownPatterns(favorites()));
+}
+
+void ProgressStore::pruneCompletionMarks() {
+    // A snapshot, because removing and rewriting keys changes the store.
+    const QVariantMap everything = settings.dictionaryRepresentation();
+    for (auto entry = everything.cbegin(); entry != everything.cend(); ++entry) {
+        const QString& key = entry.key();
+        if (!key.startsWith(StoreKey::completionPrefix))
+            continue;
+        if (!namesSubGenre(key)) {
+            settings.remove(key);
+            continue;
+        }
+        // A value that is not a list of texts is left as it is; setComplete
+        // replaces it when the user next marks a pattern of that sub-genre.
+        const std::optional<QStringList> completed = settings.stringList(key);
+        if (!completed)
+            continue;
+        const QStringList kept = knownPatterns(*completed);
+        if (kept != *completed)
+            settings.setStringList(key, kept);
+    }
+}
+
+bool ProgressStore::namesSubGenre(const QString& completionKey) const {
+    // The key with every "complete" taken out also matches keys written by
+    // hand, but alone it would throw away the marks of a sub-genre called,
+    // say, "04Incomplete Bars". Accept either reading, so such a sub-genre
+    // keeps its marks and no other key is lost.
+    const QString afterPrefix = completionKey.mid(StoreKey::completionPrefix.size());
+    if (catalogue.subGenreNamed(afterPrefix) != nullptr)
+        return true;
+    QString withoutPrefixes = completionKey;
+    withoutPrefixes.remove(StoreKey::completionPrefix);
+    return catalogue.subGenreNamed(withoutPrefixes) != nullptr;
+}
+
+QStringList ProgressStore::knownPatterns(const QStringList& entries) const {
+    // Dropping every entry the catalogue cannot resolve, in place, is the same
+    // as removing the first equal entry once per unknown entry: duplicates of
+    // an unknown entry all go, everything else keeps its position.
+    QStringList kept;
+    kept.reserve(entries.size());
+    for (const QString& entry : entries) {
+        if (catalogue.patternNamed(entry) != nullptr)
+            kept.append(entry);
+    }
+    return kept;
+}
+
+QStringList ProgressStore::favorites() const {
+    return settings.stringList(StoreKey::favorites).value_or(QStringList{});
+}
+
+void ProgressStore::setFavorites(const QStringList& favorites) {
+    settings.setStringList(StoreKey::favorites, favorites);
+}
+
+bool ProgressStore::isFavorite(const Pattern& pattern) const {
+    return favorites().contains(pattern.identifier);
+}
+
+FavoriteChange ProgressStore::toggleFavorite(const Pattern& pattern) {
+    QStringList list = favorites();
+    const qsizetype index = list.indexOf(pattern.identifier);
+    const FavoriteChange change = index < 0 ? FavoriteChange::added : FavoriteChange::removed;
+    if (index < 0)
+        list.append(pattern.identifier);
+    else
+        list.removeAt(index);
+    setFavorites(list);
+    NotificationCenter::defaultCenter().post(NotificationName::favoritesDidChange);
+    return change;
+}
+
+bool ProgressStore::showPositionMarker() const {
+    return settings.boolValue(StoreKey::showPositionMarker);
+}
+
+void ProgressStore::setShowPositionMarker(bool show) {
+    settings.setBool(StoreKey::showPositionMarker, show);
+}
+
+bool ProgressStore::showDrumSetView() const {
+    return settings.boolValue(StoreKey::showDrumSetView);
+}
+
+void ProgressStore::setShowDrumSetView(bool show) {
+    settings.setBool(StoreKey::showDrumSetView, show);
+}
+
+QString ProgressStore::completionKey(const Pattern& pattern) {
+    return StoreKey::completionPrefix + pattern.subGenreIdentifier;
+}
+
+bool ProgressStore::isComplete(const Pattern& pattern) const {
+    const std::optional<QStringList> completed = settings.stringList(completionKey(pattern));
+    return completed && completed->contains(pattern.identifier);
+}
+
+void ProgressStore::setComplete(const Pattern& pattern, bool complete) {
+    const QString key = completionKey(pattern);
+    QStringList completed = settings.stringList(key).value_or(QStringList{});
+    if (complete)
+        completed.append(pattern.identifier);
+    else
+        completed.removeOne(pattern.identifier);
+    settings.setStringList(key, completed);
+}
+
+bool ProgressStore::toggleComplete(const Pattern& pattern) {
+    const bool complete = !isComplete(pattern);
+    setComplete(pattern, complete);
+    NotificationCenter::defaultCenter().post(NotificationName::completion);
+    return complete;
+}
+
+void ProgressStore::resetProgress() {
+    for (const QString& key : settings.storedKeys()) {
+        if (key.startsWith(StoreKey::completionPrefix))
+            settings.remove(key);
+    }
+}
+
+qint64 ProgressStore::practiceTimer() const {
+    return settings.integerValue(StoreKey::practiceTimer);
+}
+
+void ProgressStore::setPracticeTimer(qint64 minutes) {
+    settings.setInteger(StoreKey::practiceTimer, minutes);
+}
+
+qint64 ProgressStore::practiceTempoIncrement() const {
+    return settings.integerValue(StoreKey::practiceTempoIncrement);
+}
+
+void ProgressStore::setPracticeTempoIncrement(qint64 beatsPerMinute) {
+    settings.setInteger(StoreKey::practiceTempoIncrement, beatsPerMinute);
+}
+
+qint64 ProgressStore::practiceTempoInterval() const {
+    return settings.integerValue(StoreKey::practiceTempoInterval);
+}
+
+void ProgressStore::setPracticeTempoInterval(qint64 seconds) {
+    settings.setInteger(StoreKey::practiceTempoInterval, seconds);
+}
+
+bool ProgressStore::isBassLineMuted() const {
+    return settings.boolValue(StoreKey::isBassLineMuted);
+}
+
+void ProgressStore::setIsBassLineMuted(bool muted) {
+    settings.setBool(StoreKey::isBassLineMuted, muted);
+}
+
+bool ProgressStore::isCountInEnabled() const {
+    return settings.boolValue(StoreKey::isCountInEnabled);
+}
+
+void ProgressStore::setIsCountInEnabled(bool enabled) {
+    settings.setBool(StoreKey::isCountInEnabled, enabled);
+}
+
+void ProgressStore::announceChange(const QString& key) {
+    if (key == StoreKey::practiceTimer)
+        emit practiceTimerChanged(practiceTimer());
+    else if (key == StoreKey::practiceTempoIncrement)
+        emit practiceTempoIncrementChanged(practiceTempoIncrement());
+    else if (key == StoreKey::practiceTempoInterval)
+        emit practiceTempoIntervalChanged(practiceTempoInterval());
+    else if (key == StoreKey::isBassLineMuted)
+        emit isBassLineMutedChanged(isBassLineMuted());
+    else if (key == StoreKey::isCountInEnabled)
+        emit isCountInEnabledChanged(isCountInEnabled());
+}
+
+} // namespace quintavo
