@@ -1,0 +1,298 @@
+#include "MidiGenerator.h"
+
+#include "catalogue/HexLane.h"
+
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace quintavo {
+
+namespace {
+
+constexpr std::size_t instrumentTrackCount = 6;
+constexpr std::size_t limbTrackCount = 4;
+constexpr std::size_t metronomeTrack = 4;
+constexpr std::size_t bassTrack = 5;
+
+// The fixed parts of the file, kept in the lane text they were authored in and
+// converted once (see FixedEvents).
+constexpr QStringView headerText = u"4D 54 68 64 00 00 00 06 00 01 00 07 01 E0";
+constexpr QStringView trackChunkTypeText = u"4D 54 72 6B";
+constexpr QStringView trackNameEventText = u"00 FF 03"; // then the name's length and bytes
+constexpr QStringView timeSignatureEventText = u"00 FF 58 04 04 02 18 08";
+constexpr QStringView keySignatureEventText = u"00 FF 59 02 00 00";
+constexpr QStringView tempoEventText = u"00 FF 51 03"; // then microseconds per quarter, 24 bits
+constexpr QStringView endOfTrackText = u"00 FF 2F 00";
+constexpr QStringView crashEventText = u"00 99"; // then the fill's crash note and velocity
+constexpr std::array<QStringView, instrumentTrackCount> programChangeTexts = {
+    u"00 C0 00", u"00 C1 01", u"00 C2 02", u"00 C3 03", u"00 C4 04", u"00 C5 05",
+};
+// One count-in beat per track: note 37, released 480 ticks later. Soft on the
+// limbs, the louder click on the metronome, and silent on the bass, which
+// only has to stay in step.
+constexpr std::array<QStringView, instrumentTrackCount> countInBeatTexts = {
+    u"00 90 25 32 83 60 90 25 00", u"00 91 25 32 83 60 91 25 00", u"00 92 25 32 83 60 92 25 00",
+    u"00 93 25 32 83 60 93 25 00", u"00 94 25 46 83 60 94 25 00", u"00 95 25 00 83 60 95 25 00",
+};
+
+constexpr char trackName[] = "Quintavo";
+constexpr qsizetype trackNameLength = sizeof(trackName) - 1;
+static_assert(trackNameLength <= 0x7F, "the name's length is written as a one-byte variable-length number");
+
+// Right-hand lanes that can follow a fill open with a three-byte event (a
+// one-byte delta and a two-byte event); the accent goes in right behind it.
+constexpr qsizetype crashInsertionOffset = 3;
+constexpr qint64 microsecondsPerMinute = 60'000'000;
+constexpr qint64 largestMicrosecondsPerQuarter = 0xFFFFFF; // the tempo event has 24 bits
+constexpr double targetSeconds = 1800.0;                   // half an hour of practice per file
+
+struct FixedEvents {
+    QByteArray header = hexLaneBytes(headerText);
+    QByteArray trackChunkType = hexLaneBytes(trackChunkTypeText);
+    QByteArray metaEventsBeforeTempoValue;
+    QByteArray endOfTrack = hexLaneBytes(endOfTrackText);
+    QByteArray crashEvent = hexLaneBytes(crashEventText);
+    std::array<QByteArray, instrumentTrackCount> programChanges;
+    std::array<QByteArray, instrumentTrackCount> countInBeats;
+
+    FixedEvents() {
+        metaEventsBeforeTempoValue = hexLaneBytes(trackNameEventText);
+        metaEventsBeforeTempoValue.append(static_cast<char>(trackNameLength));
+        metaEventsBeforeTempoValue.append(trackName, trackNameLength);
+        metaEventsBeforeTempoValue.append(hexLaneBytes(timeSignatureEventText));
+        metaEventsBeforeTempoValue.append(hexLaneBytes(keySignatureEventText));
+        metaEventsBeforeTempoValue.append(hexLaneBytes(tempoEventText));
+        for (std::size_t track = 0; track < instrumentTrackCount; ++track) {
+            programChanges[track] = hexLaneBytes(programChangeTexts[track]);
+            countInBeats[track] = hexLaneBytes(countInBeatTexts[track]);
+        }
+    }
+};
+
+const FixedEvents& fixedEvents() {
+    static const FixedEvents events;
+    return events;
+}
+
+// Writes into a buffer that already has the file's final size, so the half
+// hour of repeated lanes costs copies only, never a reallocation.
+class ByteWriter {
+public:
+    explicit ByteWriter(char* start) : cursor(start) {}
+
+    const char* position() const { return cursor; }
+
+    void put(const QByteArray& bytes) {
+        if (bytes.isEmpty())
+            return;
+        std::memcpy(cursor, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        cursor += bytes.size();
+    }
+
+    void putBigEndian(quint64 value, int byteCount) {
+        for (int shift = 8 * (byteCount - 1); shift >= 0; shift -= 8)
+            *cursor++ = static_cast<char>((value >> shift) & 0xFF);
+    }
+
+    // Appends `times` more copies of everything written since spanStart. The
+    // source doubles with every copy, so a long repetition takes few memcpy
+    // calls.
+    void repeatSince(const char* spanStart, qint64 times) {
+        const qint64 spanSize = cursor - spanStart;
+        if (spanSize <= 0 || times <= 0)
+            return;
+        qint64 remaining = spanSize * times;
+        qint64 available = spanSize;
+        while (remaining > 0) {
+            const qint64 chunk = std::min(remaining, available);
+            std::memcpy(cursor, spanStart, static_cast<std::size_t>(chunk));
+            cursor += chunk;
+            remaining -= chunk;
+            available += chunk;
+        }
+    }
+
+    void putRepeated(const QByteArray& bytes, qint64 times) {
+        if (times <= 0)
+            return;
+        const char* start = cursor;
+        put(bytes);
+        repeatSince(start, times - 1);
+    }
+
+private:
+    char* cursor;
+};
+
+qint64 barsPerCycle(qint64 loopCode) {
+    switch (loopCode) {
+    case 0:
+        return 3;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 4:
+        return 8;
+    default:
+        return loopCode;
+    }
+}
+
+// Cycles that fill half an hour at this tempo, twice as many without a fill.
+// The arithmetic runs in double precision in exactly this order: truncation
+// after each division decides the count, and with it the file's length.
+qint64 cycleCount(qint64 beatsPerBar, qint64 tempo, qint64 bars, bool withFill, qint64 loopCode) {
+    if (loopCode == 0)
+        return 1;
+    const double secondsPerBar = (60.0 / static_cast<double>(tempo)) * static_cast<double>(beatsPerBar);
+    const double cyclesPerHalfHour = std::trunc(targetSeconds / secondsPerBar / static_cast<double>(bars));
+    // A negative loop code gives a negative count: no cycles at all.
+    if (!(cyclesPerHalfHour > 0.0))
+        return 0;
+    const auto cycles = static_cast<qint64>(cyclesPerHalfHour);
+    return withFill ? cycles : 2 * cycles;
+}
+
+// The right-hand lane of the bar after a fill: the crash accent (channel index
+// 9) at the same tick as the lane's opening event. A crash with less than a
+// note and a velocity would leave a truncated event that swallows the lane's
+// next bytes and breaks the rest of the track, so such a fill gets no accent.
+QByteArray withCrashAccent(const QByteArray& rightHand, const QByteArray& crash,
+                           const QByteArray& crashEvent) {
+    if (crash.size() < 2)
+        return rightHand;
+    const qsizetype at = std::min(crashInsertionOffset, rightHand.size());
+    QByteArray lane;
+    lane.reserve(rightHand.size() + crashEvent.size() + crash.size());
+    lane.append(rightHand.constData(), at);
+    lane.append(crashEvent);
+    lane.append(crash);
+    lane.append(rightHand.constData() + at, rightHand.size() - at);
+    return lane;
+}
+
+struct LimbLanes {
+    const QByteArray* groove;
+    const QByteArray* grooveAfterFill; // the groove lane of the first bar after a fill
+    const QByteArray* fill;            // null without a fill
+};
+
+void writeCycle(ByteWriter& out, const LimbLanes& lanes, const QByteArray& firstGrooveBar,
+                qint64 grooveBars) {
+    if (grooveBars > 0) {
+        out.put(firstGrooveBar);
+        out.putRepeated(*lanes.groove, grooveBars - 1);
+    }
+    if (lanes.fill != nullptr)
+        out.put(*lanes.fill);
+}
+
+void writeLimbBody(ByteWriter& out, const LimbLanes& lanes, qint64 cycles, qint64 grooveBars) {
+    if (cycles <= 0)
+        return;
+    // The first cycle follows the count-in, not a fill.
+    writeCycle(out, lanes, *lanes.groove, grooveBars);
+    if (cycles == 1)
+        return;
+    const char* secondCycle = out.position();
+    writeCycle(out, lanes, *lanes.grooveAfterFill, grooveBars);
+    // Every later cycle is byte for byte the second one.
+    out.repeatSince(secondCycle, cycles - 2);
+}
+
+} // namespace
+
+QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsPerBar, qint64 tempo,
+                                   const std::optional<MIDI>& fill, qint64 loopCode) {
+    const FixedEvents& fixed = fixedEvents();
+    beatsPerBar = std::max<qint64>(beatsPerBar, 1);
+    // Above 60 000 000 beats per minute a beat would be shorter than the
+    // microsecond the tempo event counts in.
+    tempo = std::clamp<qint64>(tempo, 1, microsecondsPerMinute);
+
+    const bool withFill = fill.has_value();
+    const qint64 bars = barsPerCycle(loopCode);
+    const qint64 cycles = cycleCount(beatsPerBar, tempo, bars, withFill, loopCode);
+    const qint64 grooveBars = std::max<qint64>(bars - 1, 0);
+    const qint64 bodySlots = cycles * grooveBars + (withFill ? cycles : 0);
+    // Loop code 0 is a single pass of the lanes without metronome and bass.
+    const bool withAccompaniment = loopCode != 0;
+    const qint64 clicks = withAccompaniment ? beatsPerBar * bodySlots : 0;
+    const qint64 bassRepeats =
+        withAccompaniment && !withFill && midi.bassLoopBars >= 1 && midi.bassLoopBars <= cycles
+            ? cycles / midi.bassLoopBars
+            : 0;
+
+    const QByteArray rightHandAfterFill =
+        withFill ? withCrashAccent(midi.rightHand, fill->crash, fixed.crashEvent) : midi.rightHand;
+    const qint64 barsAfterFill = withFill && grooveBars > 0 && cycles > 1 ? cycles - 1 : 0;
+
+    std::array<LimbLanes, limbTrackCount> limbs = {{
+        {&midi.leftHand, &midi.leftHand, withFill ? &fill->leftHand : nullptr},
+        {&midi.leftFoot, &midi.leftFoot, withFill ? &fill->leftFoot : nullptr},
+        {&midi.rightFoot, &midi.rightFoot, withFill ? &fill->rightFoot : nullptr},
+        {&midi.rightHand, &rightHandAfterFill, withFill ? &fill->rightHand : nullptr},
+    }};
+
+    // Event bytes of every track, counted up front so the file is allocated once.
+    const qint64 metaTrackLength = fixed.metaEventsBeforeTempoValue.size() + 3 + fixed.endOfTrack.size();
+    std::array<qint64, instrumentTrackCount> trackLengths{};
+    for (std::size_t track = 0; track < instrumentTrackCount; ++track) {
+        trackLengths[track] = fixed.programChanges[track].size() + fixed.endOfTrack.size() +
+                              (countIn ? beatsPerBar * fixed.countInBeats[track].size() : 0);
+    }
+    for (std::size_t limb = 0; limb < limbTrackCount; ++limb) {
+        const LimbLanes& lanes = limbs[limb];
+        trackLengths[limb] += cycles * grooveBars * lanes.groove->size() +
+                              barsAfterFill * (lanes.grooveAfterFill->size() - lanes.groove->size()) +
+                              (withFill ? cycles * lanes.fill->size() : 0);
+    }
+    trackLengths[metronomeTrack] += clicks * fixed.countInBeats[metronomeTrack].size();
+    trackLengths[bassTrack] += bassRepeats * midi.bass.size();
+
+    qint64 fileSize = fixed.header.size() + fixed.trackChunkType.size() + 4 + metaTrackLength;
+    for (const qint64 length : trackLengths) {
+        // The chunk header stores 32 bits; callers stay many orders of magnitude below.
+        Q_ASSERT(length <= std::numeric_limits<quint32>::max());
+        fileSize += fixed.trackChunkType.size() + 4 + length;
+    }
+
+    QByteArray file;
+    file.resize(fileSize);
+    ByteWriter out(file.data());
+
+    out.put(fixed.header);
+    out.put(fixed.trackChunkType);
+    out.putBigEndian(static_cast<quint64>(metaTrackLength), 4);
+    out.put(fixed.metaEventsBeforeTempoValue);
+    out.putBigEndian(
+        static_cast<quint64>(std::min(microsecondsPerMinute / tempo, largestMicrosecondsPerQuarter)), 3);
+    out.put(fixed.endOfTrack);
+
+    for (std::size_t track = 0; track < instrumentTrackCount; ++track) {
+        out.put(fixed.trackChunkType);
+        out.putBigEndian(static_cast<quint64>(trackLengths[track]), 4);
+        out.put(fixed.programChanges[track]);
+        if (countIn)
+            out.putRepeated(fixed.countInBeats[track], beatsPerBar);
+        if (track < limbTrackCount)
+            writeLimbBody(out, limbs[track], cycles, grooveBars);
+        else if (track == metronomeTrack)
+            out.putRepeated(fixed.countInBeats[metronomeTrack], clicks);
+        else
+            out.putRepeated(midi.bass, bassRepeats);
+        out.put(fixed.endOfTrack);
+    }
+
+    Q_ASSERT(out.position() == file.constData() + file.size());
+    return file;
+}
+
+} // namespace quintavo

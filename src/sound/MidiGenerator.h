@@ -1,0 +1,40 @@
+#pragma once
+
+#include "catalogue/Midi.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+#include <optional>
+
+namespace quintavo {
+
+// Builds the Standard MIDI File that playback plays: a tempo/meta track and six
+// instrument tracks (left hand, left foot, right foot, right hand, metronome,
+// bass line on channel indexes 0 to 5, each with the program of its channel).
+// The file repeats the lanes for about 30 minutes, optionally after a one-bar
+// count-in; with a fill, every cycle ends in the fill bar and the bar after a
+// fill opens with a crash accent. All six tracks are always written in full:
+// muting happens in the player, so a mute change needs no new file.
+class MidiGenerator {
+public:
+    MidiGenerator() = delete;
+
+    // midi:        the groove lanes, each one pass of the pattern.
+    // countIn:     prepend one bar of clicks (note 37) on every instrument track.
+    // beatsPerBar: beats of 480 ticks in one bar, whatever the time signature.
+    // tempo:       beats per minute; sets both the file's tempo and its length.
+    // fill:        played as the last bar of every cycle (fills screen); its
+    //              crash (note and velocity) opens the bar after it, and a
+    //              crash of fewer than two bytes adds no accent.
+    // loopCode:    bars per cycle: 1 → 1, 2 → 2, 3 → 4, 4 → 8, any other
+    //              value v → v; 0 → a single cycle of 3 bars, without the
+    //              metronome and bass bodies.
+    // Callers pass beatsPerBar 1 to 7 and tempos within the tempo buttons'
+    // range; a tempo or beat count below 1 is taken as 1 so that the length
+    // arithmetic stays defined. The tempo event always holds three bytes; a
+    // tempo too slow for them gets the slowest the event can state.
+    static QByteArray generate(const MIDI& midi, bool countIn, qint64 beatsPerBar, qint64 tempo,
+                               const std::optional<MIDI>& fill, qint64 loopCode);
+};
+
+} // namespace quintavo

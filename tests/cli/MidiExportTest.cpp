@@ -1,0 +1,99 @@
+#include "MidiExport.h"
+
+#include "sound/MidiGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quintavo {
+namespace {
+
+MIDI oneBarLanes() {
+    MIDI midi;
+    midi.leftHand = QByteArray::fromHex("8f00902600");
+    midi.leftFoot = QByteArray::fromHex("009118018f00911800");
+    midi.rightFoot = QByteArray::fromHex("8f00922400");
+    midi.rightHand = QByteArray::fromHex("00c3038f00932a00");
+    midi.crash = QByteArray::fromHex("3940");
+    return midi;
+}
+
+Pattern pattern(const char* genreName, const char* timeSignature, int fillCount = 0) {
+    Pattern p;
+    p.identifier = QStringLiteral("01Groove");
+    p.genreName = QString::fromLatin1(genreName);
+    p.subGenreIdentifier = QStringLiteral("00Style");
+    p.tempo = 90;
+    p.timeSignature = QString::fromLatin1(timeSignature);
+    p.midi = oneBarLanes();
+    if (fillCount > 0)
+        p.fills = QList<MIDI>(fillCount, oneBarLanes());
+    return p;
+}
+
+// The tempo meta event's three bytes sit at a fixed place in the file.
+qint64 microsecondsPerBeat(const QByteArray& file) {
+    const qsizetype at = file.indexOf(QByteArray::fromHex("00ff5103"));
+    if (at < 0)
+        return -1;
+    const auto byte = [&](qsizetype i) { return static_cast<qint64>(static_cast<unsigned char>(file[at + 4 + i])); };
+    return byte(0) << 16 | byte(1) << 8 | byte(2);
+}
+
+TEST(MidiExport, PlaysAsTheLessonScreenDoes) {
+    struct Case {
+        const char* name;
+        Pattern pattern;
+        MidiExportRequest request;
+        qint64 expectedBeats;
+        qint64 expectedTempo;
+    };
+    const std::vector<Case> cases{
+        {"own tempo", pattern("Rock", "3/4"), {}, 3, 90},
+        {"rudiments count in four", pattern("Rudiments", "3/4"), {}, 4, 90},
+        {"tempo clamped high", pattern("Rock", "4/4"), {500, true, std::nullopt, 2}, 4, 300},
+        {"tempo clamped low", pattern("Rock", "4/4"), {5, false, std::nullopt, 2}, 4, 30},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        const auto file = exportMidi(c.pattern, c.request, &error);
+        ASSERT_TRUE(file.has_value()) << c.name << ": " << qPrintable(error);
+        EXPECT_EQ(*file, MidiGenerator::generate(c.pattern.midi, c.request.countIn, c.expectedBeats,
+                                                 c.expectedTempo, std::nullopt, 2))
+            << c.name;
+        EXPECT_EQ(microsecondsPerBeat(*file), 60'000'000 / c.expectedTempo) << c.name;
+    }
+}
+
+TEST(MidiExport, PlaysFillsAsTheFillsScreenDoes) {
+    const Pattern groove = pattern("Funk", "4/4", 2);
+    const std::vector<std::pair<int, qint64>> loopCodes{{1, 1}, {2, 2}, {4, 3}, {8, 4}};
+    for (const auto& [bars, loopCode] : loopCodes) {
+        QString error;
+        const auto file = exportMidi(groove, {0, false, 2, bars}, &error);
+        ASSERT_TRUE(file.has_value()) << qPrintable(error);
+        // Fills always count in, whatever the lesson's setting.
+        EXPECT_EQ(*file, MidiGenerator::generate(groove.midi, true, 4, 90, groove.fills->at(1), loopCode)) << bars;
+    }
+}
+
+TEST(MidiExport, ExplainsWhatCannotBePlayed) {
+    Pattern technique = pattern("Technique", "4/4");
+    technique.midi = MIDI{};
+    const std::vector<std::tuple<const char*, Pattern, MidiExportRequest>> cases{
+        {"no lanes", technique, {}},
+        {"no fills at all", pattern("Rock", "4/4"), {0, true, 1, 2}},
+        {"fill number too high", pattern("Rock", "4/4", 2), {0, true, 3, 2}},
+        {"fill number zero", pattern("Rock", "4/4", 2), {0, true, 0, 2}},
+        {"cycle of three bars", pattern("Rock", "4/4", 2), {0, true, 1, 3}},
+    };
+    for (const auto& [name, p, request] : cases) {
+        QString error;
+        EXPECT_FALSE(exportMidi(p, request, &error).has_value()) << name;
+        EXPECT_FALSE(error.isEmpty()) << name;
+    }
+}
+
+} // namespace
+} // namespace quintavo
