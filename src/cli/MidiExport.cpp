@@ -25,8 +25,19 @@ std::optional<QByteArray> exportMidi(const Pattern& pattern, const MidiExportReq
         *error = QStringLiteral("%1 has no notes to play (a technique lesson?)").arg(pattern.name());
         return std::nullopt;
     }
-    const qint64 tempo = std::clamp(request.tempo > 0 ? request.tempo : pattern.tempo, K::minimumTempo,
-                                    K::maximumTempo);
+    // The pattern's own tempo is kept within what the tempo buttons reach;
+    // a tempo asked for explicitly must already be.
+    qint64 tempo = std::clamp(pattern.tempo, K::minimumTempo, K::maximumTempo);
+    if (request.tempo != 0) {
+        if (request.tempo < K::minimumTempo || request.tempo > K::maximumTempo) {
+            *error = QStringLiteral("the tempo must be %1 to %2 beats per minute, not %3")
+                         .arg(K::minimumTempo)
+                         .arg(K::maximumTempo)
+                         .arg(request.tempo);
+            return std::nullopt;
+        }
+        tempo = request.tempo;
+    }
     if (!request.fill) {
         // Rudiments are played and counted in four, whatever their signature says.
         const qint64 beats = pattern.genreName == QLatin1String("Rudiments") ? 4 : pattern.beatsPerBar();

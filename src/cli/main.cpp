@@ -24,14 +24,15 @@ const char* const usage = R"(Usage: quintavo-cli [command]
 
 Commands:
   summary                    genres and sub-genres with their pattern counts (default)
-  list [genre|sub-genre]     patterns: identifier, resource name, tempo, time signature, difficulty
-  show <pattern>             one pattern's details
-  midi <pattern> [options]   write the MIDI file that playback would play
-      --tempo N              tempo in beats per minute (default: the pattern's)
+  list [--genre G]           patterns: identifier, resource name, tempo, time signature, difficulty, fills
+                             (G: a genre or sub-genre, by name or identifier)
+  show PATTERN               one pattern's details
+  export PATTERN [options] -o FILE.mid
+                             write exactly the MIDI file that playback would play
+      --tempo N              tempo, 30 to 300 beats per minute (default: the pattern's)
       --no-count-in          start without the count-in bar
-      --fill K               play as the fills screen: groove bars ending in fill K
-      --loop-bars B          bars per fills cycle: 1, 2, 4 or 8 (default 2)
-      -o FILE                where to write (default: "<resource name>.mid")
+      --fill K               play as the fills player: groove bars ending in fill K (1 = first)
+      --bars B               bars per fills cycle: 1, 2, 4 or 8 (default 2)
   help                       this text
 
 A pattern is named by its display name or its full identifier.
@@ -46,10 +47,18 @@ const Pattern* findPattern(const QString& name) {
     return DataStore::shared().patternNamed(name);
 }
 
+QString unknownPattern(const QString& name) {
+    const QStringList suggestions = closestPatternNames(DataStore::shared(), name, 3);
+    QString message = QStringLiteral("no pattern named \"%1\"").arg(name);
+    if (!suggestions.isEmpty())
+        message += QStringLiteral("; did you mean \"%1\"?").arg(suggestions.join(QStringLiteral("\", \"")));
+    return message;
+}
+
 int showPattern(const QString& name) {
     const Pattern* pattern = findPattern(name);
     if (pattern == nullptr)
-        return fail(QStringLiteral("no pattern named \"%1\"").arg(name));
+        return fail(unknownPattern(name));
     consoleLine(QStringLiteral("%1%2").arg(pattern->name(),
                                            pattern->secondaryName() ? " — " + *pattern->secondaryName() : QString()));
     consoleLine(QStringLiteral("identifier:     %1").arg(pattern->identifier));
@@ -83,12 +92,12 @@ std::optional<qint64> integerOption(const QStringList& arguments, qsizetype& ind
 
 int writeMidi(const QStringList& arguments) {
     if (arguments.isEmpty())
-        return fail(QStringLiteral("midi needs a pattern name"));
+        return fail(QStringLiteral("export needs a pattern name"));
     const Pattern* pattern = findPattern(arguments.first());
     if (pattern == nullptr)
-        return fail(QStringLiteral("no pattern named \"%1\"").arg(arguments.first()));
+        return fail(unknownPattern(arguments.first()));
     MidiExportRequest request;
-    QString outputPath = pattern->fullName() + QStringLiteral(".mid");
+    QString outputPath;
     QString error;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
@@ -104,7 +113,7 @@ int writeMidi(const QStringList& arguments) {
             if (!fill)
                 return fail(error);
             request.fill = static_cast<int>(*fill);
-        } else if (option == QLatin1String("--loop-bars")) {
+        } else if (option == QLatin1String("--bars")) {
             const auto bars = integerOption(arguments, i, &error);
             if (!bars)
                 return fail(error);
@@ -115,6 +124,8 @@ int writeMidi(const QStringList& arguments) {
             return fail(QStringLiteral("unknown option \"%1\"").arg(option));
         }
     }
+    if (outputPath.isEmpty())
+        return fail(QStringLiteral("export needs -o FILE.mid"));
     const std::optional<QByteArray> bytes = exportMidi(*pattern, request, &error);
     if (!bytes)
         return fail(error);
@@ -138,13 +149,19 @@ int main(int argc, char** argv) {
         std::fputs(qPrintable(catalogueSummary(DataStore::shared())), stdout);
         return 0;
     }
-    if (command == QLatin1String("list") && arguments.size() <= 1) {
-        std::fputs(qPrintable(patternListing(DataStore::shared(), arguments.value(0))), stdout);
+    if (command == QLatin1String("list")) {
+        if (!arguments.isEmpty() && (arguments.size() != 2 || arguments.first() != QLatin1String("--genre")))
+            return fail(QStringLiteral("list takes only --genre G"));
+        const QString genre = arguments.value(1);
+        const QString listing = patternListing(DataStore::shared(), genre);
+        if (listing.isEmpty())
+            return fail(QStringLiteral("no genre or sub-genre named \"%1\"").arg(genre));
+        std::fputs(qPrintable(listing), stdout);
         return 0;
     }
     if (command == QLatin1String("show") && arguments.size() == 1)
         return showPattern(arguments.first());
-    if (command == QLatin1String("midi"))
+    if (command == QLatin1String("export"))
         return writeMidi(arguments);
     if (command == QLatin1String("help") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::fputs(usage, stdout);

@@ -52,8 +52,8 @@ TEST(MidiExport, PlaysAsTheLessonScreenDoes) {
     const std::vector<Case> cases{
         {"own tempo", pattern("Rock", "3/4"), {}, 3, 90},
         {"rudiments count in four", pattern("Rudiments", "3/4"), {}, 4, 90},
-        {"tempo clamped high", pattern("Rock", "4/4"), {500, true, std::nullopt, 2}, 4, 300},
-        {"tempo clamped low", pattern("Rock", "4/4"), {5, false, std::nullopt, 2}, 4, 30},
+        {"tempo asked for", pattern("Rock", "4/4"), {300, true, std::nullopt, 2}, 4, 300},
+        {"slowest tempo without count-in", pattern("Rock", "4/4"), {30, false, std::nullopt, 2}, 4, 30},
     };
     for (const Case& c : cases) {
         QString error;
@@ -83,6 +83,8 @@ TEST(MidiExport, ExplainsWhatCannotBePlayed) {
     technique.midi = MIDI{};
     const std::vector<std::tuple<const char*, Pattern, MidiExportRequest>> cases{
         {"no lanes", technique, {}},
+        {"tempo too fast", pattern("Rock", "4/4"), {301, true, std::nullopt, 2}},
+        {"tempo too slow", pattern("Rock", "4/4"), {29, true, std::nullopt, 2}},
         {"no fills at all", pattern("Rock", "4/4"), {0, true, 1, 2}},
         {"fill number too high", pattern("Rock", "4/4", 2), {0, true, 3, 2}},
         {"fill number zero", pattern("Rock", "4/4", 2), {0, true, 0, 2}},
