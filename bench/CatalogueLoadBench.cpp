@@ -94,6 +94,20 @@ void loadCatalogueFromFile(benchmark::State& state) {
 }
 BENCHMARK(loadCatalogueFromFile)->Unit(benchmark::kMillisecond);
 
+// The catalogue the program ships with, as the program loads it at launch.
+void loadShippedCatalogue(benchmark::State& state) {
+    const QString path = QStringLiteral(QUINTAVO_SOURCE_DIR "/resources/DrumPatterns.plist");
+    if (!QFile::exists(path)) {
+        state.SkipWithError("resources/DrumPatterns.plist is missing");
+        return;
+    }
+    for (auto _ : state) {
+        quintavo::DataStore store = quintavo::loadCatalogue(path, {});
+        benchmark::DoNotOptimize(store.grooveCount);
+    }
+}
+BENCHMARK(loadShippedCatalogue)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,0 +1,11 @@
+#include "Diagnostic.h"
+
+namespace quintavo {
+
+QString Diagnostic::text() const {
+    if (line > 0)
+        return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message);
+    return QStringLiteral("%1: %2").arg(file, message);
+}
+
+} // namespace quintavo
