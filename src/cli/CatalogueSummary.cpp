@@ -3,7 +3,6 @@
 #include "platform/BuildInfo.h"
 
 #include <QTextStream>
-
 #include <algorithm>
 #include <vector>
 
@@ -24,25 +23,63 @@ QString catalogueSummary(const DataStore& store) {
 }
 
 QString patternListing(const DataStore& store, const QString& genreOrSubGenre) {
-    QString text;
-    QTextStream out(&text);
+    struct Row {
+        QString name;
+        const Pattern* pattern;
+    };
+    struct Section {
+        QString genre;
+        QString subGenre;
+        QList<Row> rows;
+    };
+    QList<Section> sections;
+    qsizetype nameWidth = 0;
     for (const Genre& genre : store.genres) {
-        const bool wholeGenre = genreOrSubGenre.isEmpty() || genre.name() == genreOrSubGenre
-                                || genre.identifier == genreOrSubGenre;
+        const bool wholeGenre = genreOrSubGenre.isEmpty() || genre.name() == genreOrSubGenre ||
+                                genre.identifier == genreOrSubGenre;
         for (const SubGenre& subGenre : genre.subGenres) {
             if (!wholeGenre && subGenre.name() != genreOrSubGenre && subGenre.identifier != genreOrSubGenre)
                 continue;
+            Section section{genre.name(), subGenre.name(), {}};
             for (const Pattern& pattern : subGenre.patterns) {
-                out << pattern.identifier << "\t" << pattern.fullName() << "\t" << pattern.tempo << " bpm\t"
-                    << (pattern.timeSignature.isEmpty() ? QStringLiteral("-") : pattern.timeSignature)
-                    << "\tdifficulty " << pattern.difficulty;
-                if (pattern.fills)
-                    out << "\t" << pattern.fills->size() << " fills";
-                out << '\n';
+                const std::optional<QString> secondary = pattern.secondaryName();
+                const QString name =
+                    secondary ? pattern.name() + QStringLiteral(" — ") + *secondary : pattern.name();
+                nameWidth = std::max(nameWidth, name.size());
+                section.rows.append({name, &pattern});
             }
+            sections.append(section);
+        }
+    }
+    QString text;
+    QTextStream out(&text);
+    QString lastGenre;
+    for (const Section& section : sections) {
+        if (section.genre != lastGenre)
+            out << section.genre << '\n';
+        lastGenre = section.genre;
+        out << "  " << section.subGenre << '\n';
+        for (const Row& row : section.rows) {
+            const Pattern& pattern = *row.pattern;
+            out << "    " << row.name.leftJustified(nameWidth) << "  "
+                << QString::number(pattern.tempo).rightJustified(3) << " bpm  "
+                << (pattern.timeSignature.isEmpty() ? QStringLiteral("-") : pattern.timeSignature)
+                       .leftJustified(5)
+                << "  difficulty " << pattern.difficulty;
+            if (pattern.fills && !pattern.fills->isEmpty())
+                out << "  " << pattern.fills->size() << (pattern.fills->size() == 1 ? " fill" : " fills");
+            out << '\n';
         }
     }
     return text;
+}
+
+QString unknownPatternMessage(const DataStore& store, const QString& name) {
+    const QStringList suggestions = closestPatternNames(store, name, 3);
+    QString message = QStringLiteral("no pattern named \"%1\"").arg(name);
+    if (!suggestions.isEmpty())
+        message += QStringLiteral("; did you mean \"%1\"?").arg(suggestions.join(QStringLiteral("\", \"")));
+    return message;
 }
 
 namespace {

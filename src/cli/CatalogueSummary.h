@@ -9,10 +9,15 @@ namespace quintavo {
 
 // Text reports of the catalogue for the command line.
 QString catalogueSummary(const DataStore& store);
-// Patterns of a genre or sub-genre (all when empty); empty when none matches.
+// Patterns under their genre and sub-genre headings, one line each: display
+// name, tempo, time signature, difficulty and fills. Only the genre or
+// sub-genre named (by name or identifier) when one is given; empty when none
+// matches.
 QString patternListing(const DataStore& store, const QString& genreOrSubGenre);
 
 // Up to `count` pattern names closest to a mistyped name, closest first.
 QStringList closestPatternNames(const DataStore& store, const QString& name, int count);
+// "no pattern named "X"; did you mean "Y", "Z"?"
+QString unknownPatternMessage(const DataStore& store, const QString& name);
 
 } // namespace quintavo

@@ -1,0 +1,97 @@
+#include "PlayCommand.h"
+
+#include "CommandResult.h"
+#include "LiveHitDisplay.h"
+#include "MidiExport.h"
+#include "catalogue/TextFormatting.h"
+#include "platform/Console.h"
+#include "platform/TemporaryFiles.h"
+#include "sound/AudioPlayback.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+namespace quintavo::cli {
+
+namespace {
+
+// Its own name, so that it never replaces the program's "song.mid".
+constexpr char songName[] = "cli-play.mid";
+// Often enough for the blink of a hit to be seen on the status line.
+constexpr int redrawMilliseconds = 33;
+constexpr int bassLineChannel = 5;
+
+void write(const QString& text) {
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
+    QString error;
+    const std::optional<QByteArray> bytes = exportMidi(pattern, options.request, &error);
+    if (!bytes)
+        return report(usageError, error);
+    const TemporaryFileWrite song = writePrivateTemporaryFile(QString::fromLatin1(songName), *bytes);
+    if (!song.succeeded)
+        return report(failed, QStringLiteral("Couldn't write to temporary file. ") + song.errorDescription);
+
+    ChannelFlags enabled{};
+    for (std::size_t channel = 0; channel < enabled.size(); ++channel)
+        enabled[channel] = !options.muted[channel];
+    // The fills player never plays the bass line.
+    if (options.request.fill)
+        enabled[bassLineChannel] = false;
+
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    LiveHitDisplay display;
+    QElapsedTimer clock;
+    AudioPlayback& engine = AudioPlayback::shared();
+    engine.midiEventHandler = [&](Limb limb, int key) {
+        const qint64 now = clock.elapsed();
+        display.note(limb, key, now);
+        if (terminal)
+            return;
+        if (limb == Limb::leftFoot && key == barMarkerNote)
+            consoleLine(LiveHitDisplay::passLine(display.passes(), now));
+        else
+            consoleLine(LiveHitDisplay::hitLine(limb, key, now));
+    };
+    clock.start();
+    if (!engine.play(song.path, enabled[0], enabled[1], enabled[2], enabled[3], enabled[4], enabled[5])) {
+        engine.midiEventHandler = nullptr;
+        QFile::remove(song.path);
+        return report(failed,
+                      QStringLiteral("could not start playback (the reason is printed above); when no "
+                                     "audio output opens, choose one with QUINTAVO_AUDIO_DRIVER (for "
+                                     "example pulseaudio, alsa or jack)"));
+    }
+
+    const qint64 limit = options.minutes ? static_cast<qint64>(*options.minutes * 60'000) : -1;
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (terminal)
+            write(display.statusLine(clock.elapsed()));
+        const bool ended = engine.positionMilliseconds() >= engine.lengthMilliseconds();
+        if (wasInterrupted() || ended || (limit >= 0 && clock.elapsed() >= limit))
+            loop.quit();
+    });
+    tick.start(redrawMilliseconds);
+    loop.exec();
+    engine.stop();
+    engine.midiEventHandler = nullptr;
+    QFile::remove(song.path);
+    if (terminal)
+        write(display.statusLine(clock.elapsed()) + QLatin1Char('\n'));
+    consoleLine(
+        QStringLiteral("Played %1").arg(formatMinutesSeconds(static_cast<int>(clock.elapsed() / 1000))));
+    return succeeded;
+}
+
+} // namespace quintavo::cli

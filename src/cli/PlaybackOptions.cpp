@@ -1,0 +1,138 @@
+#include "PlaybackOptions.h"
+
+#include "catalogue/Constants.h"
+#include "catalogue/IntegerText.h"
+
+#include <QSet>
+#include <array>
+#include <cmath>
+
+namespace quintavo {
+
+namespace {
+
+constexpr std::array<const char*, instrumentChannelCount> channelNames{"lh", "lf",        "rf",
+                                                                       "rh", "metronome", "bass"};
+constexpr std::array<int, 4> fillCycleBars{1, 2, 4, 8};
+// A day of practice is more than any file holds; beyond it a number is a typo.
+constexpr double longestMinutes = 24 * 60;
+
+std::optional<PlaybackOptions> fail(QString* error, const QString& message) {
+    *error = message;
+    return std::nullopt;
+}
+
+QString commandName(PlaybackOptions::Command command) {
+    switch (command) {
+    case PlaybackOptions::Command::exportMidi:
+        return QStringLiteral("export");
+    case PlaybackOptions::Command::render:
+        return QStringLiteral("render");
+    case PlaybackOptions::Command::play:
+        return QStringLiteral("play");
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<ChannelFlags> PlaybackOptions::parseMutedChannels(const QString& list, QString* error) {
+    ChannelFlags muted{};
+    for (const QString& name : list.split(QLatin1Char(','))) {
+        const QString trimmed = name.trimmed().toLower();
+        const auto found = std::find_if(channelNames.begin(), channelNames.end(),
+                                        [&](const char* known) { return trimmed == QLatin1String(known); });
+        if (found == channelNames.end()) {
+            *error = QStringLiteral(
+                         "--mute takes lh, lf, rf, rh, metronome and bass, separated by commas, not \"%1\"")
+                         .arg(name);
+            return std::nullopt;
+        }
+        muted[static_cast<size_t>(found - channelNames.begin())] = true;
+    }
+    return muted;
+}
+
+std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QStringList& arguments,
+                                                      QString* error) {
+    const QString name = commandName(command);
+    if (arguments.isEmpty() || arguments.first().startsWith(QLatin1Char('-')))
+        return fail(error, QStringLiteral("%1 needs a pattern name first").arg(name));
+    PlaybackOptions options;
+    options.pattern = arguments.first();
+    QSet<QString> seen;
+    bool barsGiven = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        const bool takesValue = option != QLatin1String("--no-count-in");
+        const bool allowed = option == QLatin1String("--tempo") || option == QLatin1String("--no-count-in") ||
+                             option == QLatin1String("--fill") || option == QLatin1String("--bars") ||
+                             (option == QLatin1String("-o") && command != Command::play) ||
+                             (option == QLatin1String("--minutes") && command != Command::exportMidi) ||
+                             (option == QLatin1String("--mute") && command == Command::play);
+        if (!allowed)
+            return fail(error, QStringLiteral("%1 does not take \"%2\"").arg(name, option));
+        if (seen.contains(option))
+            return fail(error, QStringLiteral("%1 is given twice").arg(option));
+        seen.insert(option);
+        if (!takesValue) {
+            options.request.countIn = false;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return fail(error, QStringLiteral("%1 needs a value").arg(option));
+        const QString value = arguments[++i];
+        if (option == QLatin1String("-o")) {
+            options.outputPath = value;
+        } else if (option == QLatin1String("--mute")) {
+            const std::optional<ChannelFlags> muted = parseMutedChannels(value, error);
+            if (!muted)
+                return std::nullopt;
+            options.muted = *muted;
+        } else if (option == QLatin1String("--minutes")) {
+            bool number = false;
+            const double minutes = value.toDouble(&number);
+            if (!number || !std::isfinite(minutes) || minutes <= 0 || minutes > longestMinutes)
+                return fail(
+                    error,
+                    QStringLiteral("--minutes needs a number of minutes above 0, not \"%1\"").arg(value));
+            options.minutes = minutes;
+        } else {
+            const std::optional<qint64> integer = parseIntegerText(value);
+            if (!integer)
+                return fail(error, QStringLiteral("%1 needs a whole number, not \"%2\"").arg(option, value));
+            if (option == QLatin1String("--tempo")) {
+                if (*integer < K::minimumTempo || *integer > K::maximumTempo)
+                    return fail(error, QStringLiteral("the tempo must be %1 to %2 beats per minute, not %3")
+                                           .arg(K::minimumTempo)
+                                           .arg(K::maximumTempo)
+                                           .arg(*integer));
+                options.request.tempo = *integer;
+            } else if (option == QLatin1String("--fill")) {
+                if (*integer < 1)
+                    return fail(
+                        error,
+                        QStringLiteral("fills are numbered from 1, so --fill %1 names none").arg(*integer));
+                options.request.fill = static_cast<int>(std::min<qint64>(*integer, 1'000'000));
+            } else {
+                if (std::find(fillCycleBars.begin(), fillCycleBars.end(), *integer) == fillCycleBars.end())
+                    return fail(
+                        error, QStringLiteral("a fills cycle lasts 1, 2, 4 or 8 bars, not %1").arg(*integer));
+                options.request.loopBars = static_cast<int>(*integer);
+                barsGiven = true;
+            }
+        }
+    }
+    if (barsGiven && !options.request.fill)
+        return fail(error, QStringLiteral("--bars sets the fills cycle and needs --fill"));
+    if (options.request.fill && !options.request.countIn)
+        return fail(error, QStringLiteral(
+                               "the fills player always counts in, so --fill cannot go with --no-count-in"));
+    if (command != Command::play && options.outputPath.isEmpty())
+        return fail(error, QStringLiteral("%1 needs -o %2")
+                               .arg(name, command == Command::render ? QStringLiteral("FILE.wav")
+                                                                     : QStringLiteral("FILE.mid")));
+    return options;
+}
+
+} // namespace quintavo

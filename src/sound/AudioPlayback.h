@@ -1,0 +1,100 @@
+#pragma once
+
+#include "ChannelSwitches.h"
+#include "LimbEventQueue.h"
+#include "MidiFileLength.h"
+#include "PlaybackCallback.h"
+#include "catalogue/Limb.h"
+
+#include <QString>
+#include <fluidsynth.h>
+#include <functional>
+#include <optional>
+
+namespace quintavo {
+
+// Plays the generated MIDI file through FluidSynth with the shipped drum
+// sound font. The screens mute any of the six instrument channels and change
+// the tempo while it plays, read the position, and receive every audible limb
+// note-on as (limb, note) on the main thread. There is one engine per
+// process; a new synthesizer, player and audio driver are built for every
+// play and released by stop. Every member is for the main thread.
+class AudioPlayback {
+public:
+    static AudioPlayback& shared();
+
+    ~AudioPlayback();
+    AudioPlayback(const AudioPlayback&) = delete;
+    AudioPlayback& operator=(const AudioPlayback&) = delete;
+
+    // The one listener for limb events, read when each event is delivered:
+    // on the main thread, asynchronously, in event order. The engine never
+    // clears it.
+    std::function<void(Limb, int)> midiEventHandler;
+
+    // Starts the file from its beginning with the six channel flags (true:
+    // heard). Prints "Playing: " and the path, the sound font line and
+    // "track length:" with the file's length. Returns false, after one
+    // console line beginning "❌ " and with the engine left idle, when the
+    // file cannot be read, the sound font cannot be loaded or no audio driver
+    // can be started (no device, no sound server): a caller can then say so
+    // instead of showing playback that makes no sound.
+    [[nodiscard]] bool play(const QString& path, bool leftHand, bool leftFoot, bool rightFoot, bool rightHand,
+                            bool metronome, bool bassLine);
+
+    // Stops and releases the synthesizer, player and driver; safe when idle.
+    void stop();
+
+    // True while a player exists and FluidSynth reports it playing. After the
+    // file's last event FluidSynth lets the last sounds ring out before it
+    // reports the end.
+    bool isPlaying() const;
+
+    // Channel 0 to 5; any other number is ignored. Heard from that channel's
+    // next note-on.
+    void setChannelMuted(bool muted, int channel);
+    bool isChannelEnabled(int channel) const;
+
+    // Replaces the file's tempo for the rest of this playback; does nothing
+    // when nothing is loaded. Prints "❌ fluid_player_set_bpm returned: " and
+    // FluidSynth's result when it refuses the value.
+    void setTempo(int beatsPerMinute);
+    // The last tempo given to setTempo while something was loaded; 0 until then.
+    int bpm() const { return lastTempo; }
+
+    // The player's tick and the file's length in whole milliseconds at the
+    // tempo the player is using now; 0 when nothing is loaded. The length is
+    // known as soon as play returns.
+    qint64 positionMilliseconds() const;
+    qint64 lengthMilliseconds() const;
+
+    // Output gain of the current synthesizer (FluidSynth clamps it to 0 to 10).
+    void setGain(float gain);
+
+private:
+    AudioPlayback();
+
+    bool fail(const QString& line);
+    void deliver(const PlaybackEvent& event);
+    qint64 microsecondsPerQuarter() const;
+
+    fluid_settings_t* fluidSettings = nullptr;
+    fluid_synth_t* fluidSynth = nullptr;
+    fluid_player_t* fluidPlayer = nullptr;
+    fluid_audio_driver_t* fluidDriver = nullptr;
+    int lastTempo = 0;
+    // The driver FluidSynth chose when the settings were made.
+    QString defaultDriver;
+
+    // Counts starts of playback; events of an earlier one are not delivered.
+    quint8 playbackNumber = 0;
+    ChannelSwitches channelEnabled;
+    LimbEventQueue events;
+    PlaybackContext context;
+    // Timing of the loaded file, read from its bytes when play starts.
+    std::optional<MidiFileLength> fileLength;
+    // The tempo FluidSynth accepted from setTempo during this playback.
+    std::optional<qint64> externalMicrosecondsPerQuarter;
+};
+
+} // namespace quintavo

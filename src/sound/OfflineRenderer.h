@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ChannelSwitches.h"
+
+#include <QString>
+#include <functional>
+
+namespace quintavo {
+
+// Renders a MIDI file into a WAV file as fast as the machine allows, through
+// the shipped sound font and the same playback callback as live playback, so
+// muting, the crash channel and the gain sound exactly as they would live.
+// The command line's render command and the engine's audio tests use it.
+class OfflineRenderer {
+public:
+    enum class SampleFormat { signed16, float32 };
+
+    struct Progress {
+        double renderedSeconds = 0;
+        double totalSeconds = 0; // the file's length, or the limit when shorter
+    };
+    // Called after every block of audio; returning false stops the render,
+    // which then fails as cancelled.
+    using ProgressHook = std::function<bool(const Progress&)>;
+
+    explicit OfflineRenderer(const ChannelFlags& channelsEnabled = {true, true, true, true, true, true});
+
+    // Heard from that channel's next note-on; also during a render, from the
+    // progress hook.
+    void setChannelMuted(bool muted, int channel);
+    void setSampleFormat(SampleFormat format) { sampleFormat = format; }
+    // Stop after this much audio even when the file goes on; 0: no limit.
+    void setMaximumSeconds(double seconds) { maximumSeconds = seconds; }
+
+    // Writes the WAV file at wavPath (replacing it). On failure returns false
+    // with the reason; a partly written file may remain, which the caller
+    // removes (the command line renders into a temporary name).
+    bool render(const QString& midiPath, const QString& wavPath, const ProgressHook& hook, QString* error);
+
+private:
+    ChannelSwitches switches;
+    SampleFormat sampleFormat = SampleFormat::signed16;
+    double maximumSeconds = 0;
+};
+
+} // namespace quintavo

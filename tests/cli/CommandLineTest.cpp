@@ -1,0 +1,239 @@
+#include "MidiExport.h"
+#include "catalogue/DataStore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace quintavo {
+namespace {
+
+// The first groove of the shipped catalogue that has lanes, whatever it is
+// called this week.
+const Pattern& realPattern() {
+    for (const SubGenre& subGenre : DataStore::shared().genres.first().subGenres)
+        for (const Pattern& pattern : subGenre.patterns)
+            if (!pattern.midi.leftHand.isEmpty() && !pattern.midi.rightHand.isEmpty())
+                return pattern;
+    ADD_FAILURE() << "no groove with lanes in the catalogue";
+    return DataStore::shared().genres.first().subGenres.first().patterns.first();
+}
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the real companion program headless: FluidSynth's file driver into
+// /dev/null unless the test says otherwise, and its own scratch folder.
+class CommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(output.isValid());
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.insert(QStringLiteral("QUINTAVO_AUDIO_DRIVER"), QStringLiteral("file"));
+        environment.insert(QStringLiteral("QUINTAVO_AUDIO_FILE"), QStringLiteral("/dev/null"));
+    }
+
+    void start(QProcess& process, const QStringList& arguments) {
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUINTAVO_CLI_PATH), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    Outcome finish(QProcess& process, int timeoutMilliseconds = 60'000) {
+        Outcome run;
+        if (!process.waitForFinished(timeoutMilliseconds)) {
+            ADD_FAILURE() << "quintavo-cli did not finish";
+            process.kill();
+            process.waitForFinished();
+        }
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    Outcome run(const QStringList& arguments) {
+        QProcess process;
+        start(process, arguments);
+        return finish(process);
+    }
+
+    QStringList filesInOutput() const { return QDir(output.path()).entryList(QDir::Files | QDir::Hidden); }
+    QString outputFile(const QString& name) const { return output.filePath(name); }
+
+    QTemporaryDir output;
+    QTemporaryDir runtime;
+    QProcessEnvironment environment;
+};
+
+TEST_F(CommandLine, RenderWritesAWavFileAndNothingElse) {
+    const QString wav = outputFile(QStringLiteral("groove.wav"));
+    QFile stale(wav);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("an older render");
+    stale.close();
+    const Outcome result =
+        run({QStringLiteral("render"), realPattern().name(), QStringLiteral("--tempo"), QStringLiteral("120"),
+             QStringLiteral("--minutes"), QStringLiteral("0.05"), QStringLiteral("-o"), wav});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Wrote ") + wav)) << result.out.toStdString();
+    EXPECT_EQ(filesInOutput(), QStringList{QStringLiteral("groove.wav")});
+    QFile rendered(wav);
+    ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
+    const QByteArray header = rendered.read(12);
+    EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE"));
+    // Three seconds of 16-bit stereo at 44.1 kHz, give or take a block.
+    EXPECT_NEAR(static_cast<double>(rendered.size()), 3 * 44100 * 4, 2 * 1024 * 4);
+    // Not written to a terminal: no progress bar.
+    EXPECT_FALSE(result.err.contains(QLatin1Char('#')));
+}
+
+// Bad input gets a clear message and a non-zero status, and no file (not even
+// a partial one) appears.
+TEST_F(CommandLine, BadInputLeavesNoOutput) {
+    const Pattern& pattern = realPattern();
+    const QString fillsLacked = QString::number((pattern.fills ? pattern.fills->size() : 0) + 1);
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QString explanation;
+        QString audioFile = QStringLiteral("/dev/null");
+    };
+    const QString wav = outputFile(QStringLiteral("out.wav"));
+    const QString mid = outputFile(QStringLiteral("out.mid"));
+    const std::vector<Case> cases{
+        {"unknown pattern",
+         {"render", pattern.name() + "x", "-o", wav},
+         2,
+         "did you mean \"" + pattern.name()},
+        {"tempo too fast", {"render", pattern.name(), "--tempo", "301", "-o", wav}, 2, "30 to 300"},
+        {"tempo too slow", {"export", pattern.name(), "--tempo", "29", "-o", mid}, 2, "30 to 300"},
+        {"fill the pattern lacks",
+         {"render", pattern.name(), "--fill", fillsLacked, "-o", wav},
+         2,
+         "no fill " + fillsLacked},
+        {"unwritable WAV path",
+         {"render", pattern.name(), "-o", "/nonexistent/quintavo/out.wav"},
+         1,
+         "cannot write"},
+        {"unwritable MIDI path",
+         {"export", pattern.name(), "-o", "/nonexistent/quintavo/out.mid"},
+         1,
+         "cannot write"},
+        {"output is a folder", {"render", pattern.name(), "-o", output.path()}, 1, "it is a folder"},
+        {"unknown mute", {"play", pattern.name(), "--mute", "cowbell"}, 2, "not \"cowbell\""},
+        {"no audio device",
+         {"play", pattern.name()},
+         1,
+         "could not start playback",
+         "/nonexistent/quintavo/out.wav"},
+    };
+    for (const Case& c : cases) {
+        environment.insert(QStringLiteral("QUINTAVO_AUDIO_FILE"), c.audioFile);
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err.toStdString();
+        // FluidSynth may say more before us, about the device it could not open.
+        EXPECT_TRUE(result.err.contains(QRegularExpression(QStringLiteral("(^|\n)quintavo-cli: .*") +
+                                                           QRegularExpression::escape(c.explanation))))
+            << c.name << ": " << result.err.toStdString();
+        EXPECT_TRUE(filesInOutput().isEmpty()) << c.name << ": " << filesInOutput().join(' ').toStdString();
+    }
+}
+
+TEST_F(CommandLine, InterruptedRenderLeavesNoPartialFile) {
+    const QString wav = outputFile(QStringLiteral("long.wav"));
+    QProcess process;
+    // The whole half hour: Ctrl-C lands long before the end.
+    start(process, {QStringLiteral("render"), realPattern().name(), QStringLiteral("-o"), wav});
+    QElapsedTimer clock;
+    clock.start();
+    // Wait until the render has started writing its temporary file.
+    while (filesInOutput().isEmpty() && clock.elapsed() < 10'000)
+        process.waitForFinished(20);
+    ASSERT_FALSE(filesInOutput().isEmpty()) << "no temporary file appeared";
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Outcome result = finish(process);
+    EXPECT_EQ(result.exitCode, 130) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("interrupted"))) << result.err.toStdString();
+    EXPECT_TRUE(filesInOutput().isEmpty()) << filesInOutput().join(' ').toStdString();
+}
+
+// Headless play shows the live hits of the limbs it plays, one line each when
+// not on a terminal, and ends after the time asked for.
+TEST_F(CommandLine, PlayShowsLiveHitsUntilTheTimeIsUp) {
+    const Outcome result =
+        run({QStringLiteral("play"), realPattern().name(), QStringLiteral("--tempo"), QStringLiteral("300"),
+             QStringLiteral("--mute"), QStringLiteral("lh,metronome"), QStringLiteral("--minutes"),
+             QStringLiteral("0.04")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("  bar 1\n"))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("  right hand  "))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("  right foot  "))) << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains(QStringLiteral("  left hand  "))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Played 00:02"))) << result.out.toStdString();
+}
+
+TEST_F(CommandLine, PlayStopsOnCtrlC) {
+    QProcess process;
+    start(process, {QStringLiteral("play"), realPattern().name()});
+    // Wait for the first hit line: the engine is playing.
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray out;
+    while (!out.contains("  bar 1") && clock.elapsed() < 10'000) {
+        process.waitForReadyRead(50);
+        out += process.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("  bar 1")) << out.toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Outcome result = finish(process, 5000);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Played "))) << result.out.toStdString();
+}
+
+TEST_F(CommandLine, ExportWritesTheFileThePlayerPlays) {
+    const QString mid = outputFile(QStringLiteral("groove.mid"));
+    const Outcome result = run({QStringLiteral("export"), realPattern().identifier,
+                                QStringLiteral("--no-count-in"), QStringLiteral("-o"), mid});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QFile file(mid);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString error;
+    EXPECT_EQ(file.readAll(),
+              exportMidi(realPattern(), {0, false, std::nullopt, 2}, &error).value_or(QByteArray()));
+}
+
+TEST_F(CommandLine, ListShowsGenresSubGenresAndPatterns) {
+    const Genre& genre = DataStore::shared().genres.first();
+    const Outcome result = run({QStringLiteral("list"), QStringLiteral("--genre"), genre.name()});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith(genre.name() + QLatin1Char('\n'))) << result.out.toStdString();
+    EXPECT_TRUE(
+        result.out.contains(QStringLiteral("\n  ") + genre.subGenres.first().name() + QLatin1Char('\n')));
+    const Pattern& pattern = realPattern();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("    ") + pattern.name())) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("%1 bpm").arg(pattern.tempo)));
+    EXPECT_TRUE(result.out.contains(QStringLiteral("difficulty %1").arg(pattern.difficulty)));
+
+    const Outcome unknown =
+        run({QStringLiteral("list"), QStringLiteral("--genre"), QStringLiteral("Polka Fusion")});
+    EXPECT_EQ(unknown.exitCode, 2);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("no genre or sub-genre named \"Polka Fusion\"")));
+}
+
+} // namespace
+} // namespace quintavo

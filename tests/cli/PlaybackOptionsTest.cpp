@@ -1,0 +1,81 @@
+#include "PlaybackOptions.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace quintavo {
+namespace {
+
+using Command = PlaybackOptions::Command;
+
+QStringList words(const char* text) {
+    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST(PlaybackOptions, ReadsWhatEachCommandTakes) {
+    QString error;
+    const auto exported = PlaybackOptions::parse(
+        Command::exportMidi, words("Rock-1 --tempo 96 --fill 2 --bars 4 -o rock.mid"), &error);
+    ASSERT_TRUE(exported) << error.toStdString();
+    EXPECT_EQ(exported->pattern, QStringLiteral("Rock-1"));
+    EXPECT_EQ(exported->request.tempo, 96);
+    EXPECT_EQ(exported->request.fill, 2);
+    EXPECT_EQ(exported->request.loopBars, 4);
+    EXPECT_TRUE(exported->request.countIn);
+    EXPECT_EQ(exported->outputPath, QStringLiteral("rock.mid"));
+    EXPECT_FALSE(exported->minutes);
+
+    const auto rendered =
+        PlaybackOptions::parse(Command::render, words("Rock --no-count-in --minutes 2.5 -o a.wav"), &error);
+    ASSERT_TRUE(rendered) << error.toStdString();
+    EXPECT_FALSE(rendered->request.countIn);
+    EXPECT_EQ(rendered->request.tempo, 0); // the pattern's own
+    EXPECT_DOUBLE_EQ(*rendered->minutes, 2.5);
+
+    const auto played =
+        PlaybackOptions::parse(Command::play, words("Rock --mute lh,Bass,metronome --minutes 10"), &error);
+    ASSERT_TRUE(played) << error.toStdString();
+    EXPECT_EQ(played->muted, (ChannelFlags{true, false, false, false, true, true}));
+    EXPECT_TRUE(played->outputPath.isEmpty());
+}
+
+TEST(PlaybackOptions, ExplainsEveryMistake) {
+    struct Case {
+        Command command;
+        const char* arguments;
+        const char* explanation;
+    };
+    const std::vector<Case> cases{
+        {Command::exportMidi, "", "needs a pattern name"},
+        {Command::exportMidi, "--tempo 90 -o a.mid", "needs a pattern name"},
+        {Command::exportMidi, "Rock", "export needs -o FILE.mid"},
+        {Command::render, "Rock", "render needs -o FILE.wav"},
+        {Command::render, "Rock -o", "-o needs a value"},
+        {Command::exportMidi, "Rock --tempo 29 -o a.mid", "30 to 300"},
+        {Command::render, "Rock --tempo 301 -o a.wav", "30 to 300"},
+        {Command::play, "Rock --tempo fast", "whole number"},
+        {Command::play, "Rock --tempo 90 --tempo 100", "given twice"},
+        {Command::exportMidi, "Rock --fill 0 -o a.mid", "numbered from 1"},
+        {Command::exportMidi, "Rock --fill 1 --bars 3 -o a.mid", "1, 2, 4 or 8"},
+        {Command::exportMidi, "Rock --bars 4 -o a.mid", "needs --fill"},
+        {Command::exportMidi, "Rock --fill 1 --no-count-in -o a.mid", "always counts in"},
+        {Command::exportMidi, "Rock --minutes 3 -o a.mid", "does not take \"--minutes\""},
+        {Command::render, "Rock --mute lh -o a.wav", "does not take \"--mute\""},
+        {Command::play, "Rock -o a.wav", "does not take \"-o\""},
+        {Command::play, "Rock --volume 3", "does not take \"--volume\""},
+        {Command::play, "Rock --minutes 0", "above 0"},
+        {Command::play, "Rock --minutes -1", "above 0"},
+        {Command::play, "Rock --minutes soon", "above 0"},
+        {Command::play, "Rock --mute lh,snare", "not \"snare\""},
+        {Command::play, "Rock --mute lh,,rf", "not \"\""},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(PlaybackOptions::parse(c.command, words(c.arguments), &error)) << c.arguments;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.explanation)))
+            << c.arguments << ": " << error.toStdString();
+    }
+}
+
+} // namespace
+} // namespace quintavo

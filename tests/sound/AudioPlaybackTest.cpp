@@ -1,0 +1,364 @@
+#include "sound/AudioPlayback.h"
+
+#include "SoundTestSupport.h"
+#include "sound/MidiGenerator.h"
+#include "sound/ShippedSoundFont.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace quintavo {
+namespace {
+
+using test::Hit;
+using test::lane;
+
+// One bar of every limb, with the bar marker, a crash on channel index 9 and
+// note-offs written as note-ons of velocity 0.
+MIDI fixtureLanes() {
+    MIDI midi;
+    midi.leftHand = lane({{480, {0, 38}}, {1440, {0, 38, 40}}});
+    midi.leftFoot = lane({{0, {1, 24, 1}}, {960, {1, 44}}});
+    midi.rightFoot = lane({{0, {2, 36}}, {960, {2, 36}}});
+    midi.rightHand = QByteArray::fromHex("00c303") + lane({{0, {3, 42}}, {240, {3, 42}}, {720, {9, 57}}});
+    return midi;
+}
+
+struct LimbNote {
+    Limb limb;
+    int key;
+    bool operator==(const LimbNote&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LimbNote& note) {
+    return out << rawValue(note.limb).toStdString() << " " << note.key;
+}
+
+// What the engine should deliver for a file with the given channels enabled.
+std::vector<LimbNote> expectedEvents(const QByteArray& file, const ChannelFlags& enabled) {
+    std::vector<LimbNote> notes;
+    for (const test::ScheduledNote& note : test::scheduledNotes(file)) {
+        const std::optional<Limb> limb = limbForChannel(note.channel);
+        const int flag = note.channel <= 5 ? note.channel : 3;
+        const bool barMarker = note.channel == 1 && note.key == barMarkerNote;
+        if (limb && (enabled[static_cast<size_t>(flag)] || barMarker))
+            notes.push_back({*limb, note.key});
+    }
+    return notes;
+}
+
+int threadCount() {
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+QStringList lines(const std::string& captured) {
+    return QString::fromStdString(captured).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+class AudioPlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(directory.isValid());
+        ASSERT_FALSE(test::shippedSoundFontPath().isEmpty()) << "resources/quintavo.sf2 is missing";
+    }
+
+    void TearDown() override {
+        engine.stop();
+        engine.midiEventHandler = nullptr;
+    }
+
+    QString songFile(const QByteArray& bytes, const QString& name = QStringLiteral("song.mid")) {
+        return test::writeFile(directory, name, bytes);
+    }
+
+    // A quick file: count-in bar and two groove bars at 1200 beats per
+    // minute, 0.6 s in all.
+    static QByteArray quickSong(const MIDI& lanes = fixtureLanes()) {
+        return MidiGenerator::generate(lanes, true, 4, 1200, std::nullopt, 0);
+    }
+
+    // Plays until the position passes the length, as the lesson screen's
+    // tick decides that the file has ended, and collects the events.
+    std::vector<LimbNote> playToTheEnd(const QString& path, const ChannelFlags& flags) {
+        std::vector<LimbNote> received;
+        const QThread* mainThread = QCoreApplication::instance()->thread();
+        engine.midiEventHandler = [&](Limb limb, int key) {
+            EXPECT_EQ(QThread::currentThread(), mainThread);
+            received.push_back({limb, key});
+        };
+        if (!engine.play(path, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5])) {
+            ADD_FAILURE() << "play failed";
+            return received;
+        }
+        EXPECT_TRUE(test::processEventsUntil(
+            [&] { return engine.positionMilliseconds() >= engine.lengthMilliseconds() + 50; }, 10'000));
+        test::processEventsUntil([] { return false; }, 20);
+        engine.midiEventHandler = nullptr;
+        return received;
+    }
+
+    QTemporaryDir directory;
+    test::HeadlessAudioOutput output;
+    AudioPlayback& engine = AudioPlayback::shared();
+};
+
+TEST_F(AudioPlaybackTest, LimbEventsArriveOnTheMainThreadInOrder) {
+    const QByteArray song = quickSong();
+    const ChannelFlags all{true, true, true, true, true, true};
+    const std::vector<LimbNote> received = playToTheEnd(songFile(song), all);
+    EXPECT_EQ(received, expectedEvents(song, all));
+    // The count-in reaches every limb as note 37, once per beat.
+    for (Limb limb : allLimbs)
+        EXPECT_EQ(std::count(received.begin(), received.end(), LimbNote{limb, 37}), 4)
+            << rawValue(limb).toStdString();
+}
+
+// A muted limb is not shown, and a muted right hand takes the crash with it;
+// the bar marker still arrives from a muted left foot.
+TEST_F(AudioPlaybackTest, MutedLimbProducesNoEvents) {
+    const QByteArray song = quickSong();
+    const QString path = songFile(song);
+    for (int channel = 0; channel < 4; ++channel) {
+        ChannelFlags flags{true, true, true, true, false, true};
+        flags[static_cast<size_t>(channel)] = false;
+        const std::vector<LimbNote> received = playToTheEnd(path, flags);
+        const std::vector<LimbNote> expected = expectedEvents(song, flags);
+        EXPECT_EQ(received, expected) << "channel " << channel << " muted";
+        const Limb mutedLimb = *limbForChannel(channel);
+        const auto shown = std::count_if(received.begin(), received.end(), [&](const LimbNote& note) {
+            return note.limb == mutedLimb && note.key != barMarkerNote;
+        });
+        EXPECT_EQ(shown, 0) << "channel " << channel;
+    }
+    const std::vector<LimbNote> footMuted = playToTheEnd(path, {true, false, true, true, true, true});
+    EXPECT_EQ(std::count(footMuted.begin(), footMuted.end(), LimbNote{Limb::leftFoot, barMarkerNote}), 2);
+}
+
+TEST_F(AudioPlaybackTest, PlayPrintsItsConsoleLinesAndKnowsTheLengthAtOnce) {
+    const QByteArray song = quickSong();
+    const QString path = songFile(song);
+    const std::optional<MidiFileLength> length = MidiFileLength::read(song);
+    ASSERT_TRUE(length);
+    const qint64 expectedLength =
+        length->milliseconds(length->longestTrackTicks, length->microsecondsPerQuarter);
+    ASSERT_GT(expectedLength, 500);
+
+    testing::internal::CaptureStdout();
+    const bool started = engine.play(path, true, true, true, true, true, true);
+    const qint64 lengthAtReturn = engine.lengthMilliseconds();
+    const QStringList printed = lines(testing::internal::GetCapturedStdout());
+    ASSERT_TRUE(started);
+    EXPECT_EQ(lengthAtReturn, expectedLength);
+    EXPECT_TRUE(engine.isPlaying());
+    ASSERT_EQ(printed.size(), 3) << printed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(printed[0], QStringLiteral("Playing: ") + path);
+    const QByteArray fontBytes = ShippedSoundFont::fileNameBytes(test::shippedSoundFontPath());
+    const QRegularExpression sfload(QStringLiteral("^fluid_synth_sfload on \\[(.*)\\] returned: (\\d+)$"));
+    const QRegularExpressionMatch match = sfload.match(printed[1]);
+    ASSERT_TRUE(match.hasMatch()) << printed[1].toStdString();
+    EXPECT_EQ(QStringLiteral("[%1]").arg(match.captured(1)), ShippedSoundFont::bracketedByteList(fontBytes));
+    EXPECT_GE(match.captured(2).toInt(), 1);
+    EXPECT_EQ(printed[2], QStringLiteral("track length:%1").arg(expectedLength));
+}
+
+// An install folder with non-ASCII characters reaches FluidSynth as UTF-8,
+// and the console line shows the bytes (negative above 127).
+TEST_F(AudioPlaybackTest, LoadsTheSoundFontFromANonAsciiFolder) {
+    const QString folder = directory.filePath(QStringLiteral("Klänge für Übungen"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(test::shippedSoundFontPath(), folder + QStringLiteral("/quintavo.sf2")));
+    const QString path = songFile(quickSong());
+    const QByteArray savedResources = qgetenv("QUINTAVO_RESOURCE_DIR");
+    qputenv("QUINTAVO_RESOURCE_DIR", folder.toUtf8());
+    testing::internal::CaptureStdout();
+    const bool started = engine.play(path, true, true, true, true, true, true);
+    const QStringList printed = lines(testing::internal::GetCapturedStdout());
+    qputenv("QUINTAVO_RESOURCE_DIR", savedResources);
+    EXPECT_TRUE(started);
+    ASSERT_GE(printed.size(), 2);
+    const QByteArray fontBytes = (folder + QStringLiteral("/quintavo.sf2")).toUtf8();
+    EXPECT_EQ(printed[1], QStringLiteral("fluid_synth_sfload on %1 returned: 1")
+                              .arg(ShippedSoundFont::bracketedByteList(fontBytes)));
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("-61, -92"))) << "ä as UTF-8";
+}
+
+// Whatever the audio thread queued before stop stays with that playback.
+TEST_F(AudioPlaybackTest, StopDropsHitsNotYetDelivered) {
+    std::vector<LimbNote> received;
+    engine.midiEventHandler = [&](Limb limb, int key) { received.push_back({limb, key}); };
+    ASSERT_TRUE(engine.play(songFile(quickSong()), true, true, true, true, true, true));
+    // The count-in's first beat is queued within the first audio block; the
+    // event loop does not run meanwhile.
+    QThread::msleep(100);
+    engine.stop();
+    test::processEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(received.empty()) << received.size() << " hits after stop";
+}
+
+TEST_F(AudioPlaybackTest, NoteOnAnotherChannelIsReportedAndNotShown) {
+    MIDI lanes = fixtureLanes();
+    lanes.leftHand = lane({{480, {7, 60, 100}}});
+    const QByteArray song = quickSong(lanes);
+    testing::internal::CaptureStdout();
+    const std::vector<LimbNote> received = playToTheEnd(songFile(song), {true, true, true, true, true, true});
+    const QStringList printed = lines(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(printed.count(QStringLiteral("❌ Other channel: 7 60 100")), 2);
+    EXPECT_EQ(received, expectedEvents(song, {true, true, true, true, true, true}));
+}
+
+TEST_F(AudioPlaybackTest, SetTempoWhileIdleChangesNothing) {
+    engine.stop();
+    const int tempoBefore = engine.bpm();
+    engine.setTempo(tempoBefore + 17);
+    EXPECT_EQ(engine.bpm(), tempoBefore);
+    EXPECT_EQ(engine.positionMilliseconds(), 0);
+    EXPECT_EQ(engine.lengthMilliseconds(), 0);
+
+    // The next file plays at its own tempo.
+    const QByteArray song = MidiGenerator::generate(fixtureLanes(), true, 4, 120, std::nullopt, 2);
+    ASSERT_TRUE(engine.play(songFile(song), true, true, true, true, true, true));
+    const std::optional<MidiFileLength> length = MidiFileLength::read(song);
+    EXPECT_EQ(engine.lengthMilliseconds(), length->milliseconds(length->longestTrackTicks, 500'000));
+}
+
+// After a tempo change the position counts the ticks played so far at the
+// new tempo and then advances in step with the clock again: the ticks run at
+// the new rate.
+TEST_F(AudioPlaybackTest, SetTempoDuringPlayChangesTheRate) {
+    const QByteArray song = MidiGenerator::generate(fixtureLanes(), true, 4, 120, std::nullopt, 2);
+    ASSERT_TRUE(engine.play(songFile(song), true, true, true, true, true, true));
+    const qint64 lengthAt120 = engine.lengthMilliseconds();
+    ASSERT_TRUE(test::processEventsUntil([&] { return engine.positionMilliseconds() >= 400; }, 5000));
+
+    const qint64 before = engine.positionMilliseconds();
+    engine.setTempo(240);
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 after = engine.positionMilliseconds();
+    EXPECT_EQ(engine.bpm(), 240);
+    EXPECT_EQ(engine.lengthMilliseconds(), lengthAt120 / 2);
+    EXPECT_NEAR(static_cast<double>(after), before / 2.0, 30.0);
+
+    test::processEventsUntil([] { return false; }, 600);
+    const qint64 advanced = engine.positionMilliseconds() - after;
+    const qint64 elapsed = clock.elapsed();
+    // At the old rate the position would have moved by half the time.
+    EXPECT_NEAR(static_cast<double>(advanced), static_cast<double>(elapsed),
+                0.2 * static_cast<double>(elapsed))
+        << "advanced " << advanced << " ms in " << elapsed << " ms";
+}
+
+TEST_F(AudioPlaybackTest, RefusedTempoIsReportedAndTheOldOneKept) {
+    ASSERT_TRUE(engine.play(songFile(MidiGenerator::generate(fixtureLanes(), true, 4, 120, std::nullopt, 2)),
+                            true, true, true, true, true, true));
+    const qint64 length = engine.lengthMilliseconds();
+    testing::internal::CaptureStdout();
+    engine.setTempo(0);
+    const QStringList printed = lines(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(printed, QStringList{QStringLiteral("❌ fluid_player_set_bpm returned: -1")});
+    EXPECT_EQ(engine.lengthMilliseconds(), length);
+    EXPECT_TRUE(engine.isPlaying());
+}
+
+TEST_F(AudioPlaybackTest, SetChannelMutedIgnoresChannelsOutsideZeroToFive) {
+    for (int channel = 0; channel < 6; ++channel)
+        engine.setChannelMuted(false, channel);
+    for (int channel : {-1, 6, 9, 13, 100})
+        engine.setChannelMuted(true, channel);
+    for (int channel = 0; channel < 6; ++channel)
+        EXPECT_TRUE(engine.isChannelEnabled(channel)) << channel;
+    engine.setChannelMuted(true, 4);
+    EXPECT_FALSE(engine.isChannelEnabled(4));
+    EXPECT_TRUE(engine.isChannelEnabled(3));
+}
+
+// Each play builds a new synthesizer, player and driver and releases the old
+// ones: the audio thread count stays at one driver's worth.
+TEST_F(AudioPlaybackTest, PlayingTwiceLeavesOneDriverAndStopReleasesIt) {
+    engine.stop();
+    const int idleThreads = threadCount();
+    const QString path = songFile(quickSong());
+    ASSERT_TRUE(engine.play(path, true, true, true, true, true, true));
+    const int playingThreads = threadCount();
+    EXPECT_GT(playingThreads, idleThreads);
+    ASSERT_TRUE(engine.play(path, true, true, true, true, true, true));
+    EXPECT_EQ(threadCount(), playingThreads);
+    EXPECT_TRUE(engine.isPlaying());
+    engine.stop();
+    EXPECT_EQ(threadCount(), idleThreads);
+    EXPECT_FALSE(engine.isPlaying());
+    EXPECT_EQ(engine.positionMilliseconds(), 0);
+    EXPECT_EQ(engine.lengthMilliseconds(), 0);
+    engine.stop();
+    EXPECT_FALSE(engine.isPlaying());
+}
+
+TEST_F(AudioPlaybackTest, IsPlayingBecomesFalseAfterTheFilesEnd) {
+    // Short sounds only: FluidSynth lets the last ones ring out before it
+    // reports the end, and a crash rings for seconds.
+    MIDI lanes;
+    lanes.rightFoot = lane({{0, {2, 36}}});
+    ASSERT_TRUE(engine.play(songFile(quickSong(lanes)), true, true, true, true, true, true));
+    EXPECT_TRUE(engine.isPlaying());
+    EXPECT_TRUE(test::processEventsUntil([&] { return !engine.isPlaying(); }, 15'000));
+    EXPECT_GE(engine.positionMilliseconds(), engine.lengthMilliseconds());
+}
+
+// Without a working audio output play says so once, leaves nothing running
+// and reports the failure, instead of a silent "playing" forever.
+TEST_F(AudioPlaybackTest, MissingAudioOutputLeavesTheEngineIdle) {
+    struct Case {
+        const char* name;
+        QString driver;
+        QString file;
+    };
+    const std::vector<Case> cases{
+        {"output file in a folder that does not exist", QStringLiteral("file"),
+         QStringLiteral("/nonexistent/quintavo/out.wav")},
+        {"a driver this FluidSynth lacks", QStringLiteral("nonesuch"), QString()},
+    };
+    const QString path = songFile(quickSong());
+    engine.stop();
+    const int idleThreads = threadCount();
+    for (const Case& c : cases) {
+        test::HeadlessAudioOutput brokenOutput(c.file, c.driver);
+        testing::internal::CaptureStdout();
+        const bool started = engine.play(path, true, true, true, true, true, true);
+        const QStringList printed = lines(testing::internal::GetCapturedStdout());
+        EXPECT_FALSE(started) << c.name;
+        EXPECT_FALSE(engine.isPlaying()) << c.name;
+        EXPECT_EQ(engine.lengthMilliseconds(), 0) << c.name;
+        EXPECT_EQ(threadCount(), idleThreads) << c.name;
+        ASSERT_FALSE(printed.isEmpty()) << c.name;
+        EXPECT_TRUE(printed.last().startsWith(QStringLiteral("❌ No audio output device: ")))
+            << printed.last().toStdString();
+        EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^❌ "))).size(), 1) << c.name;
+        EXPECT_TRUE(printed.filter(QStringLiteral("track length:")).isEmpty()) << c.name;
+    }
+}
+
+TEST_F(AudioPlaybackTest, UnreadableFileIsReportedAndNothingPlays) {
+    const QString missing = directory.filePath(QStringLiteral("missing.mid"));
+    const QString notMidi = songFile(QByteArray("not a MIDI file"), QStringLiteral("text.mid"));
+    for (const QString& path : {missing, notMidi}) {
+        testing::internal::CaptureStdout();
+        const bool started = engine.play(path, true, true, true, true, true, true);
+        const QStringList printed = lines(testing::internal::GetCapturedStdout());
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(engine.isPlaying());
+        ASSERT_EQ(printed.size(), 2);
+        EXPECT_TRUE(printed[1].startsWith(QStringLiteral("❌ Couldn't read the MIDI file ") + path))
+            << printed[1].toStdString();
+    }
+}
+
+} // namespace
+} // namespace quintavo
