@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPalette>
+#include <QWidget>
 
 namespace quintavo {
 
 namespace {
 
+bool paletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
 bool paletteIsDark() {
-    const QColor window = QApplication::palette().color(QPalette::Window);
-    return window.lightness() < 128;
+    return paletteIsDark(QApplication::palette());
 }
 
 } // namespace
@@ -46,6 +50,12 @@ void Appearance::announceIfChanged() {
         return;
     lastDark = dark;
     emit changed(dark);
+}
+
+bool isDarkAppearance(const QWidget* widget) {
+    if (const auto forced = Appearance::shared().forced())
+        return *forced;
+    return widget ? paletteIsDark(widget->palette()) : Appearance::shared().isDark();
 }
 
 } // namespace quintavo

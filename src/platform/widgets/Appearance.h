@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 #include <optional>
 
 namespace quintavo {
@@ -36,5 +38,10 @@ private:
     std::optional<bool> forcedDark;
     bool lastDark = false;
 };
+
+// Whether the widget is shown in the dark appearance: a forced appearance
+// wins, else the widget's own palette decides (a window colour darker than
+// mid-grey). Chooses between the light and the inverted notation picture.
+bool isDarkAppearance(const QWidget* widget);
 
 } // namespace quintavo

@@ -1,0 +1,19 @@
+#pragma once
+
+class QAbstractItemView;
+class QAction;
+
+namespace quintavo {
+
+class Screen;
+
+// Puts a bold gear ("gearshape.fill") as the screen's right navigation item;
+// its accessible name is "Settings" and pressing it sends `settings:` from
+// the screen up the responder chain. Returns the action behind the button.
+QAction* addSettingsButton(Screen* screen);
+
+// The background of list screens: the system background colour behind the
+// screen and its table, following light and dark.
+void applyListBackground(Screen* screen, QAbstractItemView* table);
+
+} // namespace quintavo
