@@ -1,0 +1,35 @@
+#pragma once
+
+#include "catalogue/Limb.h"
+#include "drumkit/DrumSetHitAnimator.h"
+
+#include <QRectF>
+#include <QWidget>
+
+namespace quintavo {
+
+// The animated kit of the lesson screen: lights the piece each limb strikes
+// and draws the kit aspect-fit into its bounds. Main thread only.
+class DrumSetView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit DrumSetView(QWidget* parent = nullptr);
+
+    void showHit(Limb limb, int note, const QString& patternName);
+    void resetDrumSet();
+
+    const DrumSetHitAnimator& animator() const { return hits; }
+
+    // The 60:47 kit frame inside bounds. The centring offset comes from the
+    // sizes alone; the view always passes its own bounds, whose origin is zero.
+    static QRectF kitFrame(const QRectF& bounds);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    DrumSetHitAnimator hits;
+};
+
+} // namespace quintavo
