@@ -1,0 +1,94 @@
+#include "NotationCatalogue.h"
+
+#include "DrumsParser.h"
+
+#include <gtest/gtest.h>
+
+namespace quintavo {
+namespace {
+
+GenreSource genre(const char* identifier, const QString& drumsText) {
+    const QString file = QStringLiteral("%1/t.drums").arg(QLatin1String(identifier));
+    const ParsedDrumsFile parsed = parseDrumsFile(file, drumsText);
+    EXPECT_TRUE(parsed.diagnostics.isEmpty()) << qPrintable(parsed.diagnostics.first().text());
+    return GenreSource{QLatin1String(identifier), QLatin1String(identifier), {parsed.subGenre}};
+}
+
+QStringList pictureNames(const NotationCatalogue& catalogue) {
+    QStringList names;
+    for (const NotationPicture& picture : catalogue.pictures)
+        names.append(picture.resourceName);
+    return names;
+}
+
+const char* funk = R"(subgenre: 03Funk
+pattern: 02Funk 2=Tower
+tempo: 96
+difficulty: 2
+fills from: 01Funk 1
+> Two.
+groove:
+  sn ----x-------x---
+pattern: 01Funk 1
+tempo: 96
+difficulty: 2
+> One.
+groove:
+  sn ----x-------x---
+fill 1:
+  sn xxxxxxxxxxxxxxxx
+fill 2:
+  sn x-x-x-x-x-x-x-x-
+pattern: 03Son Clave 2-3
+tempo: 96
+difficulty: 2
+> Clave.
+groove:
+  sn x-x-
+fill 1:
+  sn xxxx
+)";
+
+const char* technique = R"(subgenre: 00Technique
+pattern: 01Matched Grip
+difficulty: 1
+> Grip.
+)";
+
+const char* rudiments = R"(subgenre: 01Roll Rudiments
+pattern: 01Single Stroke Roll
+tempo: 90
+difficulty: 1
+> Alternate.
+groove:
+  sn xxxxxxxxxxxxxxxx
+)";
+
+TEST(NotationCatalogue, NamesPatternsAndSharedFillsAsTheScreensLookThemUp) {
+    ContentSource content;
+    content.directory = QStringLiteral("content");
+    content.genres = {genre("01Funk & Soul", QString::fromUtf8(funk)),
+                      genre("90Rudiments", QString::fromUtf8(rudiments)),
+                      genre("96Technique", QString::fromUtf8(technique))};
+    const NotationCatalogue catalogue = notationCatalogue(content);
+    ASSERT_TRUE(catalogue.diagnostics.isEmpty()) << qPrintable(catalogue.diagnostics.first().text());
+    EXPECT_EQ(pictureNames(catalogue),
+              (QStringList{"Funk-Funk 1", "Funk-Funk 2", "Funk-Funk f1", "Funk-Funk f2", "Funk-Son Clave 2-3",
+                           "Funk-Son Clave 2-3 f1", "Roll Rudiments-Single Stroke Roll"}));
+    for (const NotationPicture& picture : catalogue.pictures)
+        EXPECT_EQ(picture.source.fullSticking, picture.resourceName.startsWith(QLatin1String("Roll")))
+            << qPrintable(picture.resourceName);
+}
+
+TEST(NotationCatalogue, MakesNoPicturesFromFaultyContent) {
+    ContentSource content;
+    content.directory = QStringLiteral("content");
+    content.genres = {
+        genre("01Funk & Soul", QString::fromUtf8(funk).replace(QStringLiteral("tempo: 96\n"), QString()))};
+    const NotationCatalogue catalogue = notationCatalogue(content);
+    EXPECT_FALSE(catalogue.diagnostics.isEmpty());
+    EXPECT_TRUE(catalogue.pictures.isEmpty());
+}
+
+} // namespace
+} // namespace quintavo

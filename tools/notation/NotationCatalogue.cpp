@@ -1,0 +1,93 @@
+#include "NotationCatalogue.h"
+
+#include "ContentCompiler.h"
+#include "ContentDirectory.h"
+#include "ContentRules.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace quintavo {
+
+namespace {
+
+bool isCoordinationGenre(const QString& genreIdentifier) {
+    return genreIdentifier.mid(2) == QLatin1String("Coordination");
+}
+
+QString patternName(const PatternSource& pattern) {
+    return pattern.identifier.section(QLatin1Char('='), 0, 0).mid(2);
+}
+
+const QList<Grid>& fillGrids(const PatternSource& pattern, const SubGenreSource& subGenre) {
+    if (pattern.fillsFrom) {
+        for (const PatternSource& sibling : subGenre.patterns) {
+            if (sibling.identifier == pattern.fillsFrom->value)
+                return sibling.fills;
+        }
+    }
+    return pattern.fills;
+}
+
+} // namespace
+
+NotationCatalogue notationCatalogue(const ContentSource& content) {
+    NotationCatalogue catalogue;
+    catalogue.diagnostics = compileContent(content).diagnostics;
+    if (!catalogue.diagnostics.isEmpty())
+        return catalogue;
+    QSet<QString> names;
+    const auto add = [&](const QString& name, const NotationSource& source) {
+        if (!names.contains(name)) {
+            names.insert(name);
+            catalogue.pictures.append(NotationPicture{name, source});
+        }
+    };
+    for (const GenreSource& genre : content.genres) {
+        if (isTechniqueGenre(genre.identifier))
+            continue;
+        const bool fullSticking = isRudimentGenre(genre.identifier) || isCoordinationGenre(genre.identifier);
+        for (const SubGenreSource& subGenre : genre.subGenres) {
+            QList<PatternSource> patterns = subGenre.patterns;
+            // Patterns sharing fill pictures have identical fills, but the
+            // first in catalogue order names them, as the program sees it.
+            std::sort(patterns.begin(), patterns.end(), [](const PatternSource& a, const PatternSource& b) {
+                return a.identifier < b.identifier;
+            });
+            const QString subGenreName = subGenre.identifier.mid(2);
+            for (const PatternSource& pattern : patterns) {
+                if (!pattern.groove)
+                    continue;
+                NotationSource source;
+                source.file = subGenre.file;
+                source.timeSignature =
+                    pattern.timeSignature ? pattern.timeSignature->value : QStringLiteral("4/4");
+                source.pass = PassShape{supportedBeatsPerBar(source.timeSignature).value_or(4),
+                                        pattern.bars ? pattern.bars->value : 1};
+                source.fullSticking = fullSticking;
+                source.grid = *pattern.groove;
+                add(subGenreName + QLatin1Char('-') + patternName(pattern), source);
+                const QList<Grid>& fills = fillGrids(pattern, subGenre);
+                const QString fillName = subGenreName + QLatin1Char('-') + fillBaseName(patternName(pattern));
+                for (qsizetype index = 0; index < fills.size(); ++index) {
+                    source.grid = fills[index];
+                    add(fillName + QStringLiteral(" f%1").arg(index + 1), source);
+                }
+            }
+        }
+    }
+    std::sort(
+        catalogue.pictures.begin(), catalogue.pictures.end(),
+        [](const NotationPicture& a, const NotationPicture& b) { return a.resourceName < b.resourceName; });
+    return catalogue;
+}
+
+NotationCatalogue notationCatalogue(const QString& contentDirectory) {
+    Diagnostics readingFaults;
+    const ContentSource content = readContentDirectory(contentDirectory, readingFaults);
+    if (!readingFaults.isEmpty())
+        return NotationCatalogue{{}, readingFaults};
+    return notationCatalogue(content);
+}
+
+} // namespace quintavo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ContentModel.h"
+#include "Diagnostic.h"
+#include "GridCompiler.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <variant>
+
+namespace quintavo {
+
+// What one notation picture shows, in drummer's terms: which drums each
+// voice strikes when, with their marks. The LilyPond text is written from
+// this, so every decision about the music is made here and can be tested
+// without LilyPond.
+
+enum class HiHatMark { none, open, halfOpen, closed };
+enum class Ornament { none, flam, drag };
+
+struct DrumNote {
+    QString code; // grid instrument code
+    bool accent = false;
+    bool ghost = false;
+    bool buzz = false;
+    HiHatMark hiHat = HiHatMark::none;
+    Ornament ornament = Ornament::none;
+
+    bool operator==(const DrumNote&) const = default;
+};
+
+struct Onset {
+    int tick = 0; // within the pass, 480 per beat
+    QList<DrumNote> notes;
+    // Lines of the sticking printed under the onset ("R", "lR"; two lines
+    // when both hands strike together); empty when none is shown.
+    QStringList sticking;
+
+    bool operator==(const Onset&) const = default;
+};
+
+struct NotationScore {
+    QString timeSignature;
+    PassShape pass;
+    QList<Onset> hands; // upper voice, stems up
+    QList<Onset> feet;  // lower voice, stems down
+    // Every off-beat falls on the last triplet eighth: written as straight
+    // eighths under a swing marking, the way drummers read a shuffle.
+    bool swing = false;
+    bool brushes = false;
+    bool hasSticking = false;
+};
+
+struct NotationSource {
+    QString file;
+    QString timeSignature;
+    PassShape pass;
+    Grid grid;
+    // Rudiments and coordination exercises show the hand of every stroke;
+    // other lessons only where their "stick" line names one.
+    bool fullSticking = false;
+};
+
+std::variant<NotationScore, Diagnostics> notationScore(const NotationSource& source);
+
+} // namespace quintavo
