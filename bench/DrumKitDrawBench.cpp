@@ -7,23 +7,55 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+
 namespace {
 
-void DrumKitRedraw(benchmark::State& state) {
+// A typical moment, lit and then out again: pedal held, hi-hat and snare
+// struck together, the bass drum down with them.
+const std::array<quintavo::DrumSetFlags, 2> moments{
+    quintavo::DrumSetFlags{.hiHatRight = true, .hiHatFoot = true, .snareLeft = true, .isBassDrumDown = true},
+    quintavo::DrumSetFlags{.hiHatFoot = true},
+};
+
+QImage screen(const benchmark::State& state) {
     const qreal devicePixelRatio = static_cast<qreal>(state.range(0));
     QImage image(QSize(800, 627) * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
-    // A typical moment: pedal held, hi-hat and snare lit together.
-    const quintavo::DrumSetFlags flags{.hiHatRight = true, .hiHatFoot = true, .snareLeft = true};
+    return image;
+}
+
+// What the view does on each redraw: outlines from its cache, struck parts painted.
+void DrumKitRedraw(benchmark::State& state) {
+    QImage image = screen(state);
+    quintavo::DrumSetDrawing::Cache cache;
+    size_t moment = 0;
     for (auto _ : state) {
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        quintavo::DrumSetDrawing::drawDrumSet(painter, QRectF(0, 0, 800, 627), flags, false);
+        cache.draw(painter, QRectF(0, 0, 800, 627), moments[moment], false);
         painter.end();
+        moment = 1 - moment;
         benchmark::DoNotOptimize(image.constBits());
     }
 }
 BENCHMARK(DrumKitRedraw)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The whole drawing with every outline stroked: the first redraw after a
+// change of size, ratio or appearance, and any painter the cache cannot serve.
+void DrumKitRedrawUncached(benchmark::State& state) {
+    QImage image = screen(state);
+    size_t moment = 0;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        quintavo::DrumSetDrawing::drawDrumSet(painter, QRectF(0, 0, 800, 627), moments[moment], false);
+        painter.end();
+        moment = 1 - moment;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(DrumKitRedrawUncached)->ArgName("dpr")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -11,6 +11,12 @@ namespace {
 // otherwise blink too briefly to be seen.
 constexpr double handBlinkingFloor = 0.04;
 
+// The bass drum's blink never drops below one frame. Quick kicks can reach us
+// in one batch (the synthesizer hands over a whole audio period of about 23 ms
+// at once), so Δ can be zero; an unbounded candidate would then leave the
+// pedal dark until the next reset.
+constexpr double footBlinkingFloor = 0.02;
+
 double blinkCandidate(double secondsSinceLastHit) {
     return std::min(0.8 * secondsSinceLastHit, secondsSinceLastHit - 0.02);
 }
@@ -230,7 +236,7 @@ void DrumSetHitAnimator::updateHandTiming(LimbTiming& timing) {
 
 void DrumSetHitAnimator::updateFootTiming(LimbTiming& timing) {
     const double now = environment.wallClockSeconds();
-    const double candidate = blinkCandidate(now - timing.lastHit);
+    const double candidate = std::max(blinkCandidate(now - timing.lastHit), footBlinkingFloor);
     if (candidate < timing.blinkingTime)
         timing.blinkingTime = candidate;
     timing.lastHit = now;

@@ -61,7 +61,7 @@ QRectF DrumSetView::kitFrame(const QRectF& bounds) {
 
 void DrumSetView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    DrumSetDrawing::drawDrumSet(painter, kitFrame(QRectF(rect())), hits.flags(), Appearance::shared().isDark());
+    kitPictures.draw(painter, kitFrame(QRectF(rect())), hits.flags(), Appearance::shared().isDark());
 }
 
 } // namespace quintavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Limb.h"
+#include "drumkit/DrumSetDrawing.h"
 #include "drumkit/DrumSetHitAnimator.h"
 
 #include <QRectF>
@@ -30,6 +31,8 @@ protected:
 
 private:
     DrumSetHitAnimator hits;
+    // Every hit redraws the kit twice; the unstruck outlines come from here.
+    DrumSetDrawing::Cache kitPictures;
 };
 
 } // namespace quintavo

@@ -80,8 +80,12 @@ TEST_F(DrumSetHitAnimatorTest, BlinkTimeFollowsQuickEvents) {
         {Limb::rightHand, 42, 0.13, 0.1},    // 0.104 is not below 0.1
         {Limb::leftHand, 42, 0.08, 0.06},    //
         {Limb::leftHand, 42, 0.05, 0.1},     //
-        {Limb::rightFoot, 36, 0.05, 0.03},   // no floor for the foot
-        {Limb::rightFoot, 36, 0.02, 0.0},    // down to nothing
+        {Limb::rightFoot, 36, 0.05, 0.03},   // no 0.04 floor for the foot
+        {Limb::rightFoot, 36, 0.04, 0.02},   // exactly one frame
+        {Limb::rightFoot, 36, 0.03, 0.02},   // 0.01 is held at one frame
+        {Limb::rightFoot, 36, 0.02, 0.02},   // 0 likewise
+        {Limb::rightFoot, 36, 0.01, 0.02},   // a negative candidate likewise
+        {Limb::rightFoot, 36, 0.0, 0.02},    // two kicks in one audio period
         {Limb::rightFoot, 37, 0.05, 0.03},   // the count-in click counts too
         {Limb::rightFoot, 99, 0.05, 0.03},   // and so does an unhandled note
     };
@@ -98,6 +102,18 @@ TEST_F(DrumSetHitAnimatorTest, BlinkTimeFollowsQuickEvents) {
         EXPECT_NEAR(blinkingTime, c.blinkingTime, 1e-9) << rawValue(c.limb).toStdString() << " " << c.note
                                                         << " after " << c.gap;
     }
+}
+
+TEST_F(DrumSetHitAnimatorTest, BassDrumStillLightsForAFrameAfterKicksInOneBatch) {
+    hit(Limb::rightFoot, 36);
+    hit(Limb::rightFoot, 36, 0.0);
+    hit(Limb::rightFoot, 36, 0.0);
+    EXPECT_NEAR(animator.rightFootBlinkingTime(), 0.02, 1e-9);
+    environment.tasks.clear();
+    hit(Limb::rightFoot, 36, 0.5);
+    EXPECT_TRUE(animator.flags().isBassDrumDown);
+    ASSERT_EQ(environment.tasks.size(), 1u);
+    EXPECT_NEAR(environment.tasks.back().delay, 0.02, 1e-9);
 }
 
 TEST_F(DrumSetHitAnimatorTest, BlinkTimeOnlyFallsUntilReset) {
