@@ -16,6 +16,20 @@ QString rawValue(Limb limb) {
     return {};
 }
 
+QString displayName(Limb limb) {
+    switch (limb) {
+    case Limb::leftHand:
+        return QStringLiteral("left hand");
+    case Limb::rightHand:
+        return QStringLiteral("right hand");
+    case Limb::leftFoot:
+        return QStringLiteral("left foot");
+    case Limb::rightFoot:
+        return QStringLiteral("right foot");
+    }
+    return {};
+}
+
 std::optional<Limb> limbFromRawValue(const QString& text) {
     for (Limb limb : allLimbs) {
         if (rawValue(limb) == text)

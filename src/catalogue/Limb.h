@@ -14,6 +14,8 @@ inline constexpr std::array<Limb, 4> allLimbs{Limb::leftHand, Limb::rightHand, L
 
 // "leftHand", "rightHand", "leftFoot" or "rightFoot".
 QString rawValue(Limb limb);
+// "left hand", "right hand", "left foot" or "right foot", for messages and listings.
+QString displayName(Limb limb);
 std::optional<Limb> limbFromRawValue(const QString& rawValue);
 
 } // namespace quintavo

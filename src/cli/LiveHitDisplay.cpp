@@ -29,20 +29,6 @@ QString shortName(Limb limb) {
     return {};
 }
 
-QString longName(Limb limb) {
-    switch (limb) {
-    case Limb::leftHand:
-        return QStringLiteral("left hand");
-    case Limb::leftFoot:
-        return QStringLiteral("left foot");
-    case Limb::rightFoot:
-        return QStringLiteral("right foot");
-    case Limb::rightHand:
-        return QStringLiteral("right hand");
-    }
-    return {};
-}
-
 QString timestamp(qint64 milliseconds) {
     return QStringLiteral("%1.%2")
         .arg(formatMinutesSeconds(static_cast<int>(milliseconds / 1000)))
@@ -72,7 +58,7 @@ QString LiveHitDisplay::statusLine(qint64 nowMilliseconds) const {
 }
 
 QString LiveHitDisplay::hitLine(Limb limb, int key, qint64 milliseconds) {
-    return QStringLiteral("%1  %2  %3").arg(timestamp(milliseconds), longName(limb)).arg(key);
+    return QStringLiteral("%1  %2  %3").arg(timestamp(milliseconds), displayName(limb)).arg(key);
 }
 
 QString LiveHitDisplay::passLine(qint64 pass, qint64 milliseconds) {

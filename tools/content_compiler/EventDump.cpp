@@ -71,7 +71,7 @@ void dumpLanes(QStringList& out, const QString& title, const CompiledLanes& lane
         out.append(QStringLiteral("  %1  %2  %3  %4  %5  %6")
                        .arg(note.tick, 6)
                        .arg(passPosition(note.tick, beatsPerBar), -28)
-                       .arg(limbDisplayName(limb), -10)
+                       .arg(displayName(limb), -10)
                        .arg(kitStrokeName(limb, note.note).value_or(QStringLiteral("?")), -22)
                        .arg(note.note, 4)
                        .arg(note.velocity, 8));

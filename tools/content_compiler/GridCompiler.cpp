@@ -105,7 +105,7 @@ private:
         const std::optional<StrokeNotes>& notes = instrument.notesFor(limb);
         if (!notes) {
             report(line.line, QStringLiteral("the %1 has no %2 in the kit (%3)")
-                                  .arg(limbDisplayName(limb), instrument.name, where));
+                                  .arg(displayName(limb), instrument.name, where));
             return;
         }
         int note = stroke.accent ? notes->accent : notes->normal;
@@ -131,7 +131,7 @@ private:
             if (!notes->open) {
                 report(line.line,
                        QStringLiteral("'o' (open) is for the right hand's hi-hat only, not the %1's %2 (%3)")
-                           .arg(limbDisplayName(limb), instrument.name, where));
+                           .arg(displayName(limb), instrument.name, where));
                 return;
             }
             note = *notes->open;
@@ -153,7 +153,7 @@ private:
                    QStringLiteral("the grace notes of this %1 would need the %2 on the %3, which the "
                                   "kit does not have (%4)")
                        .arg(stroke.stroke == Stroke::flam ? QStringLiteral("flam") : QStringLiteral("drag"),
-                            limbDisplayName(graceLimb), instrument.name, where));
+                            displayName(graceLimb), instrument.name, where));
             return;
         }
         const QList<int> leads =
@@ -175,7 +175,7 @@ private:
             report(event.line,
                    QStringLiteral("the %1 plays two strokes at once, %2 (line %3) and %4 (line %5), "
                                   "at %6")
-                       .arg(limbDisplayName(event.limb), describe(other))
+                       .arg(displayName(event.limb), describe(other))
                        .arg(other.line)
                        .arg(describe(event))
                        .arg(event.line)

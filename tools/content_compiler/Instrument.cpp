@@ -168,20 +168,6 @@ int limbChannel(Limb limb) {
     return limbIndex(limb);
 }
 
-QString limbDisplayName(Limb limb) {
-    switch (limb) {
-    case Limb::leftHand:
-        return QStringLiteral("left hand");
-    case Limb::leftFoot:
-        return QStringLiteral("left foot");
-    case Limb::rightFoot:
-        return QStringLiteral("right foot");
-    case Limb::rightHand:
-        return QStringLiteral("right hand");
-    }
-    return {};
-}
-
 std::optional<QString> kitStrokeName(Limb limb, int note) {
     const auto found = kitTable().find({limbIndex(limb), note});
     if (found == kitTable().end())

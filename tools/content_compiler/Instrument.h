@@ -54,7 +54,6 @@ int limbIndex(Limb limb);
 Limb limbAtIndex(int index);
 // MIDI channel index of a limb's lane.
 int limbChannel(Limb limb);
-QString limbDisplayName(Limb limb);
 
 // The stroke a (limb, note) pair means, as INSTRUMENTS.md words it; empty for
 // a note the kit does not show for that limb.
