@@ -166,16 +166,17 @@ TEST(FormatMinutesSeconds, ShowsMinutesWithinTheHour) {
         EXPECT_EQ(formatMinutesSeconds(seconds), QLatin1String(expected)) << seconds;
 }
 
-TEST(Limb, RawValuesRoundTrip) {
-    const std::vector<std::pair<Limb, const char*>> cases{
-        {Limb::leftHand, "leftHand"},
-        {Limb::rightHand, "rightHand"},
-        {Limb::leftFoot, "leftFoot"},
-        {Limb::rightFoot, "rightFoot"},
+TEST(Limb, RawValuesRoundTripAndNamesRead) {
+    const std::vector<std::tuple<Limb, const char*, const char*>> cases{
+        {Limb::leftHand, "leftHand", "left hand"},
+        {Limb::rightHand, "rightHand", "right hand"},
+        {Limb::leftFoot, "leftFoot", "left foot"},
+        {Limb::rightFoot, "rightFoot", "right foot"},
     };
-    for (const auto& [limb, text] : cases) {
+    for (const auto& [limb, text, name] : cases) {
         EXPECT_EQ(rawValue(limb), QLatin1String(text));
         EXPECT_EQ(limbFromRawValue(QLatin1String(text)), limb);
+        EXPECT_EQ(displayName(limb), QLatin1String(name));
     }
     EXPECT_EQ(limbFromRawValue(QStringLiteral("tail")), std::nullopt);
 }
