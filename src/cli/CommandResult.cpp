@@ -26,6 +26,10 @@ void catchInterruptions() {
     struct sigaction action {};
     action.sa_handler = noteInterruption;
     sigemptyset(&action.sa_mask);
+    // The first Ctrl-C asks the running command to finish cleanly; should it
+    // be stuck where it never looks (a hanging sound server), a second one
+    // ends the process. Restarting interrupted writes keeps output whole.
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

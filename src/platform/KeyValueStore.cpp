@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <cstdio>
 
 namespace quintavo {
 
@@ -43,11 +44,18 @@ KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
         // the next write, so whatever the user had in it would be lost. Keep a
         // copy beside the store, then start from an empty store; the next
         // write produces a valid file.
-        const QString keep = filePath + QStringLiteral(".unreadable-")
+        const QString stem = filePath + QStringLiteral(".unreadable-")
                              + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss"));
-        QFile::copy(filePath, keep);
-        QFile::remove(filePath);
-        settings = std::make_unique<QSettings>(filePath, jsonSettingsFormat());
+        QString keep = stem;
+        for (int attempt = 2; QFile::exists(keep); ++attempt)
+            keep = stem + QLatin1Char('-') + QString::number(attempt);
+        // Moved, not copied and removed: the file is never gone without its copy.
+        if (QFile::rename(filePath, keep)) {
+            settings = std::make_unique<QSettings>(filePath, jsonSettingsFormat());
+        } else {
+            std::fprintf(stderr, "Cannot set aside the unreadable settings file %s; it will be replaced.\n",
+                         qPrintable(filePath));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,31 +18,35 @@ QString systemError(const QString& what, const QString& path) {
     return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-// Makes the folder if it is missing and checks that it is ours alone.
+// Makes the folder if it is missing and checks that it is ours alone. The
+// checks and the tightening work on one open descriptor of the folder, so
+// nobody can swap the path for a link between checking and changing it.
 bool ensurePrivateDirectory(const QString& path, QString* error) {
     const QByteArray native = QFile::encodeName(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
         *error = systemError(QStringLiteral("Cannot create folder"), path);
         return false;
     }
+    const int folder = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            *error = QStringLiteral("%1 is not a folder").arg(path);
+        else
+            *error = systemError(QStringLiteral("Cannot open folder"), path);
+        return false;
+    }
     struct stat status {};
-    if (::lstat(native.constData(), &status) != 0) {
+    bool ours = false;
+    if (::fstat(folder, &status) != 0)
         *error = systemError(QStringLiteral("Cannot inspect folder"), path);
-        return false;
-    }
-    if (!S_ISDIR(status.st_mode)) {
-        *error = QStringLiteral("%1 is not a folder").arg(path);
-        return false;
-    }
-    if (status.st_uid != ::geteuid()) {
+    else if (status.st_uid != ::geteuid())
         *error = QStringLiteral("%1 belongs to another user").arg(path);
-        return false;
-    }
-    if ((status.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) {
+    else if ((status.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0)
         *error = systemError(QStringLiteral("Cannot make folder private"), path);
-        return false;
-    }
-    return true;
+    else
+        ours = true;
+    ::close(folder);
+    return ours;
 }
 
 } // namespace

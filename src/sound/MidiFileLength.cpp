@@ -1,6 +1,7 @@
 #include "MidiFileLength.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace quintavo {
 
@@ -183,7 +184,16 @@ std::optional<MidiFileLength> MidiFileLength::read(QByteArrayView bytes, QString
 qint64 MidiFileLength::milliseconds(qint64 ticks, qint64 microsecondsPerQuarterNote) const {
     // Integer arithmetic: exact, where a product of doubles can fall a hair
     // short of a whole millisecond and lose it to the cut.
-    return ticks * microsecondsPerQuarterNote / (ticksPerQuarter * 1000);
+    const qint64 divisor = ticksPerQuarter * 1000;
+    qint64 product = 0;
+    if (!__builtin_mul_overflow(ticks, microsecondsPerQuarterNote, &product))
+        return product / divisor;
+    // Only a crafted file gets here (a tick total times a 24-bit tempo beyond
+    // 64 bits); an approximate length beats undefined arithmetic.
+    const long double approximate = static_cast<long double>(ticks) * microsecondsPerQuarterNote / divisor;
+    return approximate >= static_cast<long double>(std::numeric_limits<qint64>::max())
+               ? std::numeric_limits<qint64>::max()
+               : static_cast<qint64>(approximate);
 }
 
 } // namespace quintavo

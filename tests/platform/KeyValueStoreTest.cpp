@@ -176,6 +176,24 @@ TEST_P(UnparseableFile, ReadsAsEmptyAndTheNextWriteRepairsIt) {
     EXPECT_EQ(relaunch()->integerValue(QStringLiteral("practiceTimer")), 5);
 }
 
+TEST_F(KeyValueStoreFixture, EveryUnreadableFileIsKeptEvenWithinOneSecond) {
+    // Two broken launches in a row name their copies in the same second; the
+    // second copy must not be lost to the first one's name.
+    for (const QByteArray& broken : {QByteArray("first {"), QByteArray("second {")}) {
+        writeSettingsFile(broken);
+        KeyValueStore store(settingsPath());
+        EXPECT_TRUE(store.storedKeys().isEmpty());
+    }
+    QStringList kept;
+    for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("settings.json.unreadable-*")})) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        kept.append(QString::fromLatin1(file.readAll()));
+    }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{QStringLiteral("first {"), QStringLiteral("second {")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyValueStore, UnparseableFile,
                          ::testing::Values(QByteArray("\x00\xff\xfe garbage \x01", 14),
                                            QByteArray(R"({"practiceTimer": )"),

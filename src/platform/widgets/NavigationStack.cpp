@@ -110,7 +110,12 @@ void NavigationStack::setNavigationBarHidden(bool hidden, bool animated) {
         return;
     }
     // The bar folds away (or unfolds) by its height; the content follows it.
+    // A new fold replaces one still running, whose end would otherwise
+    // apply the old state after this one.
+    if (barAnimation)
+        barAnimation->stop();
     auto* animation = new QPropertyAnimation(ui->navigationBar, "maximumHeight", this);
+    barAnimation = animation;
     animation->setDuration(200);
     animation->setStartValue(hidden ? NavigationBar::barHeight : 0);
     animation->setEndValue(hidden ? 0 : NavigationBar::barHeight);

@@ -2,6 +2,9 @@
 
 #include "Screen.h"
 
+#include <QPointer>
+#include <QPropertyAnimation>
+
 #include <memory>
 
 namespace Ui {
@@ -46,6 +49,7 @@ private:
 
     std::unique_ptr<Ui::NavigationStack> ui;
     bool barHidden = false;
+    QPointer<QPropertyAnimation> barAnimation;
 };
 
 } // namespace quintavo

@@ -133,9 +133,10 @@ void PresentationWindow::disappear(bool animated, std::function<void()> completi
         hide();
         deleteLater();
         // After the hide has been handled, so the completion sees the
-        // presenter's window as the active one again.
-        if (completion)
-            QTimer::singleShot(0, qApp, completion);
+        // presenter's window as the active one again. Completions work on the
+        // presenter: if it is gone by then, so is the reason to run them.
+        if (completion && presenter)
+            QTimer::singleShot(0, presenter.data(), completion);
     });
 }
 
