@@ -393,9 +393,10 @@ QString lilyPondSource(const NotationScore& score) {
                                Voice{QStringLiteral("feet"), &score.feet, false}}) {
         if (voice.onsets->isEmpty())
             continue;
-        QStringList dummy;
+        // Only the hands' voice carries sticking; the feet's is collected and dropped.
+        QStringList unusedSticking;
         const QString music =
-            VoiceWriter(score, *voice.onsets, voice.upper).music(voice.upper ? sticking : dummy);
+            VoiceWriter(score, *voice.onsets, voice.upper).music(voice.upper ? sticking : unusedSticking);
         QString opening = voice.upper ? QStringLiteral("\\voiceOne ") : QStringLiteral("\\voiceTwo ");
         if (first)
             opening +=
