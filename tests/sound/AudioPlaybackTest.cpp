@@ -194,6 +194,16 @@ TEST_F(AudioPlaybackTest, LoadsTheSoundFontFromANonAsciiFolder) {
 TEST_F(AudioPlaybackTest, StopDropsHitsNotYetDelivered) {
     std::vector<LimbNote> received;
     engine.midiEventHandler = [&](Limb limb, int key) { received.push_back({limb, key}); };
+    // Control: the same wait without a stop does leave hits waiting for the
+    // event loop, so an empty result below means they were dropped.
+    ASSERT_TRUE(engine.play(songFile(quickSong()), true, true, true, true, true, true));
+    QThread::msleep(100);
+    test::processEventsUntil([&] { return !received.empty(); }, 50);
+    ASSERT_FALSE(received.empty()) << "nothing was queued within 100 ms";
+    engine.stop();
+    test::processEventsUntil([] { return false; }, 50);
+    received.clear();
+
     ASSERT_TRUE(engine.play(songFile(quickSong()), true, true, true, true, true, true));
     // The count-in's first beat is queued within the first audio block; the
     // event loop does not run meanwhile.
