@@ -1,63 +1,13 @@
 #include "MidiFileLength.h"
 
+#include "MidiByteCursor.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace quintavo {
 
 namespace {
-
-class Reader {
-public:
-    Reader(QByteArrayView bytes, qsizetype start, qsizetype end) : bytes(bytes), offset(start), end(end) {}
-
-    bool atEnd() const { return offset >= end; }
-    qsizetype position() const { return offset; }
-
-    bool byte(quint8* value) {
-        if (offset >= end)
-            return false;
-        *value = static_cast<quint8>(bytes[offset++]);
-        return true;
-    }
-
-    bool bigEndian(int count, quint32* value) {
-        *value = 0;
-        for (int i = 0; i < count; ++i) {
-            quint8 next = 0;
-            if (!byte(&next))
-                return false;
-            *value = (*value << 8) | next;
-        }
-        return true;
-    }
-
-    // A variable-length quantity: at most four bytes of seven bits.
-    bool variableLength(quint32* value) {
-        *value = 0;
-        for (int i = 0; i < 4; ++i) {
-            quint8 next = 0;
-            if (!byte(&next))
-                return false;
-            *value = (*value << 7) | (next & 0x7F);
-            if ((next & 0x80) == 0)
-                return true;
-        }
-        return false;
-    }
-
-    bool skip(qint64 count) {
-        if (count < 0 || count > end - offset)
-            return false;
-        offset += count;
-        return true;
-    }
-
-private:
-    QByteArrayView bytes;
-    qsizetype offset;
-    qsizetype end;
-};
 
 int dataBytesOf(quint8 status) {
     switch (status & 0xF0) {
@@ -76,7 +26,7 @@ bool fail(QString* error, const QString& reason) {
 }
 
 // Sums the delta times of one track chunk and notes the first tempo event.
-bool readTrack(Reader& track, qint64* ticks, std::optional<qint64>* firstTempo, QString* error) {
+bool readTrack(MidiByteCursor& track, qint64* ticks, std::optional<qint64>* firstTempo, QString* error) {
     quint8 runningStatus = 0;
     *ticks = 0;
     while (!track.atEnd()) {
@@ -134,7 +84,7 @@ bool readTrack(Reader& track, qint64* ticks, std::optional<qint64>* firstTempo, 
 } // namespace
 
 std::optional<MidiFileLength> MidiFileLength::read(QByteArrayView bytes, QString* error) {
-    Reader file(bytes, 0, bytes.size());
+    MidiByteCursor file(bytes, 0, bytes.size());
     quint32 chunkType = 0;
     quint32 headerLength = 0;
     quint32 format = 0;
@@ -167,7 +117,7 @@ std::optional<MidiFileLength> MidiFileLength::read(QByteArrayView bytes, QString
         }
         if (type != 0x4D54726B)
             continue;
-        Reader track(bytes, start, start + static_cast<qsizetype>(chunkLength));
+        MidiByteCursor track(bytes, start, start + static_cast<qsizetype>(chunkLength));
         qint64 ticks = 0;
         QString trackError;
         if (!readTrack(track, &ticks, &firstTempo, &trackError)) {

@@ -1,61 +1,10 @@
 #include "StandardMidiFileReader.h"
 
+#include "sound/MidiByteCursor.h"
+
 namespace quintavo::test {
 
 namespace {
-
-class Cursor {
-public:
-    Cursor(const QByteArray& bytes, qsizetype start, qsizetype end) : bytes(bytes), offset(start), end(end) {}
-
-    bool atEnd() const { return offset >= end; }
-    qsizetype position() const { return offset; }
-
-    bool byte(quint8* value) {
-        if (offset >= end)
-            return false;
-        *value = static_cast<quint8>(bytes[offset++]);
-        return true;
-    }
-
-    bool bigEndian(int count, quint32* value) {
-        *value = 0;
-        for (int i = 0; i < count; ++i) {
-            quint8 next = 0;
-            if (!byte(&next))
-                return false;
-            *value = (*value << 8) | next;
-        }
-        return true;
-    }
-
-    // At most four bytes, as the format allows.
-    bool variableLength(quint32* value) {
-        *value = 0;
-        for (int i = 0; i < 4; ++i) {
-            quint8 next = 0;
-            if (!byte(&next))
-                return false;
-            *value = (*value << 7) | (next & 0x7F);
-            if ((next & 0x80) == 0)
-                return true;
-        }
-        return false;
-    }
-
-    bool take(qsizetype count, QByteArray* out) {
-        if (count < 0 || end - offset < count)
-            return false;
-        *out = bytes.mid(offset, count);
-        offset += count;
-        return true;
-    }
-
-private:
-    const QByteArray& bytes;
-    qsizetype offset;
-    qsizetype end;
-};
 
 bool fail(QString* error, const QString& message) {
     if (error != nullptr)
@@ -64,7 +13,7 @@ bool fail(QString* error, const QString& message) {
 }
 
 bool readTrack(const QByteArray& bytes, qsizetype start, qsizetype end, MidiTrack* track, QString* error) {
-    Cursor in(bytes, start, end);
+    MidiByteCursor in(bytes, start, end);
     quint8 runningStatus = 0;
     bool ended = false;
     while (!in.atEnd()) {
@@ -134,7 +83,7 @@ bool readTrack(const QByteArray& bytes, qsizetype start, qsizetype end, MidiTrac
 } // namespace
 
 std::optional<StandardMidiFile> readStandardMidiFile(const QByteArray& bytes, QString* error) {
-    Cursor in(bytes, 0, bytes.size());
+    MidiByteCursor in(bytes, 0, bytes.size());
     QByteArray chunkType;
     quint32 headerLength = 0;
     quint32 format = 0;
