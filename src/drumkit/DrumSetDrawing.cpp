@@ -275,14 +275,14 @@ void paintStrikesAfterLayer(int layer, KitPainter& draw, const DrumSetFlags& fla
         break;
     case 2:
         draw.useGroup(kit.ride.area);
-        if (flags.ride)
+        if (flags.ride) {
             draw.fillRed(kit.ride.cymbal);
-        if (flags.ride)
             draw.fillMarker(kit.ride.stick);
-        if (flags.rideBell)
+        }
+        if (flags.rideBell) {
             draw.fillRed(kit.ride.bell);
-        if (flags.rideBell)
             draw.fillMarker(kit.ride.bellStick);
+        }
         break;
     case 3:
         draw.useGroup(kit.hiHat.area);

@@ -154,66 +154,54 @@ TEST(DrumSetDrawingCache, FollowsChangesOfFrameRatioAndAppearance) {
     }
 }
 
-TEST(DrumSetDrawingCache, PaintersMovedOrScaledStillUseThePictures) {
-    const Canvas canvas{QSize(700, 560), 2.0, QRectF(0, 0, 600, 470), Qt::transparent};
-    const DrumSetFlags flags{.hiHatFoot = true, .snareRightBrush = true, .tomLeft = true};
+// Moved, scaled or clipped painters still composite the pictures; painters
+// that do not blend pixel for pixel (opacity, rotation, other composition
+// modes) get the plain drawing, exactly.
+TEST(DrumSetDrawingCache, EveryPainterStateMatchesThePlainDrawing) {
     struct Case {
         std::string name;
+        Canvas canvas;
+        DrumSetFlags flags;
+        bool dark;
         void (*prepare)(QPainter&);
+        int tolerance;
+        int pictures;
     };
+    const Canvas retina{QSize(700, 560), 2.0, QRectF(0, 0, 600, 470), Qt::transparent};
+    const Canvas plain{QSize(600, 470), 1.0, QRectF(0, 0, 600, 470), Qt::transparent};
+    const DrumSetFlags brushAndTom{.hiHatFoot = true, .snareRightBrush = true, .tomLeft = true};
+    const DrumSetFlags snareAndRide{.snareLeft = true, .ride = true};
     const std::vector<Case> cases{
-        {"moved", [](QPainter& painter) { painter.translate(17.25, 40.5); }},
-        {"scaled", [](QPainter& painter) { painter.scale(0.75, 1.1); }},
-        {"clipped", [](QPainter& painter) { painter.setClipRect(QRectF(100.5, 50, 300, 300)); }},
+        {"moved", retina, brushAndTom, true, [](QPainter& painter) { painter.translate(17.25, 40.5); },
+         blendRounding, 6},
+        {"scaled", retina, brushAndTom, true, [](QPainter& painter) { painter.scale(0.75, 1.1); }, blendRounding,
+         6},
+        {"clipped", retina, brushAndTom, true,
+         [](QPainter& painter) { painter.setClipRect(QRectF(100.5, 50, 300, 300)); }, blendRounding, 6},
+        {"half opacity", plain, snareAndRide, false, [](QPainter& painter) { painter.setOpacity(0.5); }, 0, 0},
+        {"rotated", plain, snareAndRide, false, [](QPainter& painter) { painter.rotate(3); }, 0, 0},
+        {"other blending", plain, snareAndRide, false,
+         [](QPainter& painter) { painter.setCompositionMode(QPainter::CompositionMode_Xor); }, 0, 0},
     };
     for (const Case& c : cases) {
         DrumSetDrawing::Cache cache;
-        QImage expected = blank(canvas);
+        QImage expected = blank(c.canvas);
         {
             QPainter painter(&expected);
             c.prepare(painter);
-            DrumSetDrawing::drawDrumSet(painter, canvas.frame, flags, true);
+            DrumSetDrawing::drawDrumSet(painter, c.canvas.frame, c.flags, c.dark);
         }
-        QImage actual = blank(canvas);
+        QImage actual = blank(c.canvas);
         {
             QPainter painter(&actual);
             c.prepare(painter);
-            cache.draw(painter, canvas.frame, flags, true);
+            cache.draw(painter, c.canvas.frame, c.flags, c.dark);
         }
-        EXPECT_LE(compare(actual, expected).largest, blendRounding) << c.name;
-        EXPECT_EQ(cache.pictureCount(), 6) << c.name;
-    }
-}
-
-TEST(DrumSetDrawingCache, PaintersThatDoNotBlendPixelForPixelGetThePlainDrawing) {
-    const Canvas canvas{QSize(600, 470), 1.0, QRectF(0, 0, 600, 470), Qt::transparent};
-    const DrumSetFlags flags{.snareLeft = true, .ride = true};
-    struct Case {
-        std::string name;
-        void (*prepare)(QPainter&);
-    };
-    const std::vector<Case> cases{
-        {"half opacity", [](QPainter& painter) { painter.setOpacity(0.5); }},
-        {"rotated", [](QPainter& painter) { painter.rotate(3); }},
-        {"other blending",
-         [](QPainter& painter) { painter.setCompositionMode(QPainter::CompositionMode_Xor); }},
-    };
-    for (const Case& c : cases) {
-        DrumSetDrawing::Cache cache;
-        QImage expected = blank(canvas);
-        {
-            QPainter painter(&expected);
-            c.prepare(painter);
-            DrumSetDrawing::drawDrumSet(painter, canvas.frame, flags, false);
-        }
-        QImage actual = blank(canvas);
-        {
-            QPainter painter(&actual);
-            c.prepare(painter);
-            cache.draw(painter, canvas.frame, flags, false);
-        }
-        EXPECT_EQ(actual, expected) << c.name;
-        EXPECT_EQ(cache.pictureCount(), 0) << c.name;
+        if (c.tolerance == 0)
+            EXPECT_EQ(actual, expected) << c.name;
+        else
+            EXPECT_LE(compare(actual, expected).largest, c.tolerance) << c.name;
+        EXPECT_EQ(cache.pictureCount(), c.pictures) << c.name;
     }
 }
 
