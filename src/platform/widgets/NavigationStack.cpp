@@ -59,15 +59,19 @@ void NavigationStack::push(Screen* screen, bool animated) {
     });
 }
 
+void NavigationStack::removeTop() {
+    Screen* leaving = topScreen();
+    disconnect(leaving, &Screen::navigationItemChanged, this, nullptr);
+    ui->pages->removeWidget(leaving);
+    leaving->hide();
+    leaving->deleteLater();
+}
+
 bool NavigationStack::pop(bool animated) {
     if (count() <= 1)
         return false;
     change(animated, false, [this] {
-        Screen* leaving = topScreen();
-        disconnect(leaving, &Screen::navigationItemChanged, this, nullptr);
-        ui->pages->removeWidget(leaving);
-        leaving->hide();
-        leaving->deleteLater();
+        removeTop();
         showTop();
     });
     return true;
@@ -77,13 +81,8 @@ void NavigationStack::popToRoot(bool animated) {
     if (count() <= 1)
         return;
     change(animated, false, [this] {
-        while (count() > 1) {
-            Screen* leaving = topScreen();
-            disconnect(leaving, &Screen::navigationItemChanged, this, nullptr);
-            ui->pages->removeWidget(leaving);
-            leaving->hide();
-            leaving->deleteLater();
-        }
+        while (count() > 1)
+            removeTop();
         showTop();
     });
 }

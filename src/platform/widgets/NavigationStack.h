@@ -45,6 +45,7 @@ signals:
 private:
     void change(bool animated, bool forward, const std::function<void()>& edit);
     void showTop();
+    void removeTop();
     void refreshBar();
 
     std::unique_ptr<Ui::NavigationStack> ui;
