@@ -184,7 +184,9 @@ int main(int argc, char** argv) {
                  .arg(unchanged)
                  .arg(totalBytes / 1024)
                  .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
-    printOut(QStringLiteral("first beat against 10 % of the width: %1").arg(start.text()));
-    printOut(QStringLiteral("end of the pattern against the right edge: %1").arg(end.text()));
+    if (!jobs.isEmpty()) {
+        printOut(QStringLiteral("first beat against 10 % of the width: %1").arg(start.text()));
+        printOut(QStringLiteral("end of the pattern against the right edge: %1").arg(end.text()));
+    }
     return 0;
 }
