@@ -59,6 +59,10 @@ TEST(ShippedTechniqueVideos, EveryTechniquePatternHasItsSourceAndItsVideo) {
 TEST(ShippedTechniqueVideos, EveryDeclaredVariantIsShippedUpToDateAndNoOther) {
     const QList<VideoSource> sources = videoSources();
     ASSERT_FALSE(sources.isEmpty());
+    const std::optional<QString> fontPath = Bundle::pathForResource(QStringLiteral("quintavo"), QStringLiteral("sf2"));
+    ASSERT_TRUE(fontPath);
+    const std::optional<QByteArray> fontDigest = soundFontDigest(*fontPath);
+    ASSERT_TRUE(fontDigest);
     int leftHanded = 0;
     int slow = 0;
     for (const VideoSource& source : sources) {
@@ -71,8 +75,9 @@ TEST(ShippedTechniqueVideos, EveryDeclaredVariantIsShippedUpToDateAndNoOther) {
                 continue;
             }
             ASSERT_FALSE(video.isEmpty()) << qPrintable(name) << ".mov is missing: run scripts/generate-resources";
-            EXPECT_EQ(stampInFile(video), videoStamp(source, variant))
-                << qPrintable(name) << ".mov is out of date with its source: run scripts/generate-resources";
+            EXPECT_EQ(stampInFile(video), videoStamp(source, variant, *fontDigest))
+                << qPrintable(name) << ".mov is out of date with its source or the sound font: run "
+                << "scripts/generate-resources";
             // A QuickTime movie with H.264 video and AAC sound.
             EXPECT_EQ(video.mid(4, 8), QByteArray("ftypqt  ")) << qPrintable(name);
             EXPECT_TRUE(video.contains("avc1")) << qPrintable(name);

@@ -94,14 +94,17 @@ TEST(VideoSource, MirroredTextsSwapTheHands) {
         EXPECT_EQ(swappedHands(QString::fromUtf8(text)), QString::fromUtf8(swapped)) << text;
 }
 
-TEST(VideoStamp, ChangesWithTheSourceAndTheVariantAndIsFoundInTheFile) {
+TEST(VideoStamp, ChangesWithTheSourceTheVariantAndTheSoundFontAndIsFoundInTheFile) {
     const std::optional<VideoSource> source = parse(validSource);
     ASSERT_TRUE(source);
     VideoSource edited = *source;
     edited.text.replace("tempo: 60", "tempo: 75");
-    const QByteArray stamp = videoStamp(*source, VideoVariant::normal);
-    EXPECT_NE(stamp, videoStamp(*source, VideoVariant::leftHanded));
-    EXPECT_NE(stamp, videoStamp(edited, VideoVariant::normal));
+    const QByteArray font = QByteArray(32, 'a');
+    const QByteArray stamp = videoStamp(*source, VideoVariant::normal, font);
+    EXPECT_EQ(stamp, videoStamp(*source, VideoVariant::normal, font));
+    EXPECT_NE(stamp, videoStamp(*source, VideoVariant::leftHanded, font));
+    EXPECT_NE(stamp, videoStamp(edited, VideoVariant::normal, font));
+    EXPECT_NE(stamp, videoStamp(*source, VideoVariant::normal, QByteArray(32, 'b')));
 
     const QByteArray file = QByteArray("....moov....udta..\xA9" "cmt") + stamp + QByteArray("....mdat....");
     EXPECT_EQ(stampInFile(file), stamp);

@@ -339,8 +339,8 @@ void drawGrip(const Moment& m) {
     // The hand the grip is about: the left in traditional grip.
     StickStation station;
     station.handOnLeft = traditional;
-    station.padTop = QPointF(m.area.left() + (traditional ? 930 : 900), m.area.top() + 300);
-    station.reach = 210;
+    station.padTop = QPointF(m.area.left() + (traditional ? 1010 : 900), m.area.top() + 300);
+    station.reach = traditional ? 170 : 210;
     station.maxAngle = qDegreesToRadians(26.0);
     drawStickStation(m, station, traditional ? Limb::leftHand : Limb::rightHand, false);
 }
