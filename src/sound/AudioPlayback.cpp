@@ -27,6 +27,7 @@ AudioPlayback::AudioPlayback() : fluidSettings(new_fluid_settings()) {
     defaultDriver = AudioDriverSelection::driverNamed(fluidSettings);
     context.switches = &channelEnabled;
     context.events = &events;
+    context.hiHatChoke = &hiHatChoke;
     events.setSink([this](const PlaybackEvent& event) { deliver(event); });
 }
 
