@@ -156,7 +156,7 @@ TEST(PagingScrollView, EveryMovementLoadsTheNeighboursAndReportsThePage) {
 }
 
 // One gesture by each kind of input, starting on page 1 of three.
-enum class Input { mouse, touch, trackpad, smoothWheel, wheel };
+enum class Input { mouse, touch, trackpad, smoothWheel, fineAngleWheel, wheel };
 
 // The pointer moves on the screen while the page under it moves with the
 // row, so positions are fixed on the screen and the page's own follow.
@@ -185,14 +185,20 @@ void touchSwipe(QWidget* window, QPoint from, int dx, int steps) {
     QTest::touchEvent(window, device).release(0, from + QPoint(dx, 0), window);
 }
 
-void trackpadScroll(QWidget* on, QPoint at, int dx, int steps, int millisecondsPerStep, bool phases = true) {
+// With phases (Wayland, macOS-style trackpads), or without them and with
+// pixels or only fine angles (X11).
+enum class Scrolling { phases, pixelsOnly, anglesOnly };
+
+void trackpadScroll(QWidget* on, QPoint at, int dx, int steps, int millisecondsPerStep,
+                    Scrolling kind = Scrolling::phases) {
     quint64 time = 5000;
     auto send = [&](Qt::ScrollPhase phase, QPoint pixels) {
-        if (!phases && phase != Qt::ScrollUpdate)
+        if (kind != Scrolling::phases && phase != Qt::ScrollUpdate)
             return;
-        if (!phases)
+        if (kind != Scrolling::phases)
             phase = Qt::NoScrollPhase;
-        QWheelEvent event(at, on->mapToGlobal(at), pixels, pixels * 2, Qt::NoButton, Qt::NoModifier, phase, false);
+        QWheelEvent event(at, on->mapToGlobal(at), kind == Scrolling::anglesOnly ? QPoint() : pixels, pixels * 2,
+                          Qt::NoButton, Qt::NoModifier, phase, false);
         event.setTimestamp(time);
         QApplication::sendEvent(on, &event);
     };
@@ -229,6 +235,7 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
         {"two-finger scroll short of half a page", Input::trackpad, 120, 100, 1},
         {"two-finger flick", Input::trackpad, 80, 5, 0},
         {"smooth scrolling without phases settles on the nearest page", Input::smoothWheel, -260, 0, 2},
+        {"fine angle steps without pixels settle on the nearest page", Input::fineAngleWheel, -260, 0, 2},
         {"wheel notch to the right", Input::wheel, -120, 0, 2},
         {"wheel notch to the left", Input::wheel, 120, 0, 0},
     };
@@ -253,7 +260,10 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
             trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep);
             break;
         case Input::smoothWheel:
-            trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep, false);
+            trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep, Scrolling::pixelsOnly);
+            break;
+        case Input::fineAngleWheel:
+            trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep, Scrolling::anglesOnly);
             break;
         case Input::wheel:
             wheelNotch(&view, middle, c.dx);

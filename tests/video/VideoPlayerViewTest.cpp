@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QProcess>
 #include <QToolButton>
 #include <QVideoFrame>
@@ -181,6 +182,20 @@ TEST(VideoPlayerView, FullScreenIconWithoutAnOwnerFollowsTheToggle) {
     // Asking for the kit without an owner still leaves full screen.
     view.requestDrumSetView();
     EXPECT_FALSE(view.isFullscreen());
+}
+
+TEST(VideoPlayerView, ContentMovedElsewhereGoesWithTheView) {
+    for (const bool intoAnotherContainer : {true, false}) {
+        SCOPED_TRACE(intoAnotherContainer ? "in a full-screen container" : "taken off screen");
+        QWidget fullScreenContainer;
+        QPointer<QWidget> content;
+        {
+            VideoPlayerView view;
+            content = view.contentView();
+            content->setParent(intoAnotherContainer ? &fullScreenContainer : nullptr);
+        }
+        EXPECT_TRUE(content.isNull());
+    }
 }
 
 class DecodingVideoPlayerView : public ::testing::Test {
