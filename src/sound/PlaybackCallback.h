@@ -4,6 +4,7 @@
 #include "LimbEventQueue.h"
 #include "catalogue/Limb.h"
 
+#include <atomic>
 #include <fluidsynth.h>
 #include <optional>
 
@@ -22,6 +23,9 @@ struct PlaybackContext {
     const ChannelSwitches* switches = nullptr;
     LimbEventQueue* events = nullptr; // null when nobody listens (offline rendering)
     quint8 playback = 0;              // stamped on every posted event
+    // The output stream's frame at the start of the block being rendered,
+    // kept by renderInBlocks; stamped on every posted event.
+    std::atomic<quint64> streamFrame{0};
 };
 
 // The player's playback callback (handle_midi_event_func_t), run on the
