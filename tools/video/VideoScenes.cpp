@@ -331,9 +331,10 @@ void drawGrip(const Moment& m) {
     }
     p.restore();
 
+    // The hand the grip is about: the left in traditional grip.
     StickStation station;
-    station.handOnLeft = !traditional;
-    station.padTop = QPointF(m.area.left() + 930, m.area.top() + 300);
+    station.handOnLeft = traditional;
+    station.padTop = QPointF(m.area.left() + (traditional ? 930 : 900), m.area.top() + 300);
     station.reach = 210;
     station.maxAngle = qDegreesToRadians(26.0);
     drawStickStation(m, station, traditional ? Limb::leftHand : Limb::rightHand, false);
