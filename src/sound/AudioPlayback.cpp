@@ -46,6 +46,7 @@ AudioPlayback::AudioPlayback()
     defaultDriver = AudioDriverSelection::driverNamed(fluidSettings);
     context.switches = &channelEnabled;
     context.events = &events;
+    context.hiHatChoke = &hiHatChoke;
     events.setSink([this](const PlaybackEvent& event) { deliver(event); });
 }
 

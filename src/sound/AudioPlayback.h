@@ -104,6 +104,7 @@ private:
     quint8 playbackNumber = 0;
     ChannelSwitches channelEnabled;
     LimbEventQueue events;
+    HiHatChoke hiHatChoke;
     PlaybackContext context;
     // Timing of the loaded file, read from its bytes when play starts.
     std::optional<MidiFileLength> fileLength;

@@ -67,6 +67,10 @@ int handlePlaybackEvent(void* data, fluid_midi_event_t* event) {
         } else if (channel > bassChannel) {
             post(context, PlaybackEvent::Kind::otherChannel, channel, key, velocity);
         }
+        // The written open hi-hat lasts until the foot closes it, heard or
+        // muted: a muted foot is the student's own, closing a real hi-hat.
+        if (velocity >= 1 && context.hiHatChoke != nullptr && HiHatChoke::closesHiHat(channel, key))
+            context.hiHatChoke->apply(context.synth);
     }
     return fluid_synth_handle_midi_event(context.synth, event);
 }
