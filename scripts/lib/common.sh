@@ -15,6 +15,12 @@ QUINTAVO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 
+# What the fuzz targets and the sanitizer pass need besides (scripts/fuzz,
+# scripts/sanitize): clang with libFuzzer and the sanitizer runtimes.
+QUINTAVO_CHECK_PACKAGES=(
+    clang libclang-rt-14-dev
+)
+
 as_root() {
     if [ "$(id -u)" = 0 ]; then
         "$@"
