@@ -81,6 +81,8 @@ bool OfflineRenderer::renderBytes(const QByteArray& midi, const QByteArray& wavN
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
     fluid_settings_setint(settings.get(), "audio.period-size", renderBlockFrames);
+    fluid_settings_setint(settings.get(), "synth.reverb.active", effectsEnabled ? 1 : 0);
+    fluid_settings_setint(settings.get(), "synth.chorus.active", effectsEnabled ? 1 : 0);
     double sampleRate = 0;
     fluid_settings_getnum(settings.get(), "synth.sample-rate", &sampleRate);
     const qint64 frameLimit = maximumSeconds > 0 ? static_cast<qint64>(maximumSeconds * sampleRate) : -1;
@@ -99,6 +101,8 @@ bool OfflineRenderer::renderBytes(const QByteArray& midi, const QByteArray& wavN
     PlaybackContext context;
     context.synth = synth.get();
     context.switches = &switches;
+    HiHatChoke hiHatChoke;
+    context.hiHatChoke = &hiHatChoke;
     // The player must go before the synthesizer it plays into.
     const std::unique_ptr<fluid_player_t, PlayerDeleter> player(new_fluid_player(synth.get()));
     if (!player)

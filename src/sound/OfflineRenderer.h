@@ -33,6 +33,10 @@ public:
     // limit shorter than one frame makes render() fail: it would be an
     // empty file reported as written.
     void setMaximumSeconds(double seconds) { maximumSeconds = seconds; }
+    // Reverb and chorus are on, as in live playback; off, the audio holds
+    // only the notes themselves, so a measurement can tell where a sound
+    // ends rather than where its room falls silent.
+    void setEffectsEnabled(bool enabled) { effectsEnabled = enabled; }
 
     // Writes the WAV file at wavPath (replacing it). On failure returns false
     // with the reason; a partly written file may remain, which the caller
@@ -47,6 +51,7 @@ private:
     ChannelSwitches switches;
     SampleFormat sampleFormat = SampleFormat::signed16;
     double maximumSeconds = 0;
+    bool effectsEnabled = true;
 };
 
 } // namespace quintavo
