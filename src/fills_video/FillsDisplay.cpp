@@ -1,42 +1,17 @@
-#include "FillsCycle.h"
+#include "FillsDisplay.h"
 
 #include "catalogue/IntegerText.h"
 #include "platform/FatalError.h"
 
 #include <algorithm>
-#include <array>
 
-namespace quintavo::FillsCycle {
+namespace quintavo::FillsDisplay {
 
-namespace {
-
-constexpr std::array<qint64, 4> loopLengths{1, 2, 4, 8};
-
-// Position of the cycle in the loop-length table: segment s of a B-bar groove
-// lasts 2^s / B units.
-qint64 loopIndex(int segment, qint64 patternBars) {
-    return segment - patternBars + 1;
-}
-
-} // namespace
-
-qint64 cycleBars(int segment) {
-    return qint64{1} << segment;
-}
-
-bool isSegmentEnabled(int segment, qint64 patternBars) {
-    return segment != 0 || patternBars < 2;
-}
-
-int initialSegment(qint64 patternBars) {
-    return patternBars > 1 ? 2 : 1;
-}
-
-qint64 loopLength(int segment, qint64 patternBars) {
-    const qint64 index = loopIndex(segment, patternBars);
-    if (index < 0 || index >= static_cast<qint64>(loopLengths.size()))
+PatternFile::FillsCycle cycleForSegment(const Pattern& pattern, int segment) {
+    const std::optional<PatternFile::FillsCycle> cycle = PatternFile::fillsCycleForSegment(pattern, segment);
+    if (!cycle)
         fatalStop("Incorrect Loop Length.", "FillViewController");
-    return loopLengths[static_cast<std::size_t>(index)];
+    return *cycle;
 }
 
 TickAction tick(const TickInput& input) {
@@ -55,17 +30,12 @@ TickAction tick(const TickInput& input) {
     const qint64 unitNumber = elapsed / unit;
     const double fraction = static_cast<double>(elapsed - unitNumber * unit) / static_cast<double>(unit);
 
-    const qint64 length = loopLength(input.segment, input.patternBars);
+    const qint64 length = std::max<qint64>(input.unitsPerCycle, 1);
     if (length == 1)
         return MoveMarkers{std::nullopt, fraction};
-    const bool fillUnit = unitNumber % length == length - 1;
-    if (fillUnit)
+    if (unitNumber % length == length - 1)
         return MoveMarkers{-1.0, fraction};
     return MoveMarkers{fraction, -1.0};
-}
-
-qint64 countInBeats(const Pattern& pattern) {
-    return pattern.genreName == QLatin1StringView("Rudiments") ? 4 : pattern.beatsPerBar();
 }
 
 QString fillPictureBaseName(const QString& patternName) {
@@ -83,4 +53,4 @@ QString fillPictureName(const Pattern& pattern, int index) {
            QStringLiteral(" f") + QString::number(index + 1);
 }
 
-} // namespace quintavo::FillsCycle
+} // namespace quintavo::FillsDisplay

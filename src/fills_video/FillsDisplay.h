@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Pattern.h"
+#include "lesson/PatternFile.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -10,28 +11,17 @@
 
 namespace quintavo {
 
-// The practice cycle of the fills player. The bars selector's segment s
-// (0 to 3) stands for a cycle of 2^s bars; the cycle is counted in units of
-// the groove as stored (the pattern's `bars`, 1 or 2), and the fill takes the
-// last unit of every cycle.
-namespace FillsCycle {
+// What the fills player shows while it plays, apart from drawing: which
+// marker moves where, and which pictures its fill pages show. What it plays
+// is the lesson's PatternFile.
+namespace FillsDisplay {
 
-inline constexpr int segmentCount = 4;
+inline constexpr int segmentCount = static_cast<int>(PatternFile::fillsCycleBars.size());
 
-// Bars of one cycle for a segment: 1, 2, 4 or 8.
-qint64 cycleBars(int segment);
-
-// A one-bar cycle is only offered when the groove itself is one bar long.
-bool isSegmentEnabled(int segment, qint64 patternBars);
-
-// The segment selected when the screen is set up: 2 bars for a one-bar
-// groove, 4 bars for a longer one.
-int initialSegment(qint64 patternBars);
-
-// Units per cycle: 1, 2, 4 or 8. A segment/length pair for which none is
-// defined means the catalogue is malformed, and the program stops with
-// "Incorrect Loop Length.".
-qint64 loopLength(int segment, qint64 patternBars);
+// The cycle of a bars-selector segment. A segment the selector cannot offer
+// for this pattern means the catalogue is malformed, and the program stops
+// with "Incorrect Loop Length.".
+PatternFile::FillsCycle cycleForSegment(const Pattern& pattern, int segment);
 
 // What a display tick does with the playback position.
 struct StopPlayback {};
@@ -45,13 +35,13 @@ struct MoveMarkers {
 using TickAction = std::variant<StopPlayback, HoldMarkers, MoveMarkers>;
 
 struct TickInput {
-    qint64 positionMilliseconds = 0;
+    qint64 positionMilliseconds = 0; // as heard
     qint64 lengthMilliseconds = 0;
-    qint64 tempo = 0;       // beats per minute, at least 1
-    qint64 beatsPerBar = 4; // of the time signature
+    qint64 tempo = 0;        // beats per minute, at least 1
+    qint64 beatsPerBar = 4;  // of the time signature
     qint64 countInBeats = 4; // 4 for rudiments, else beatsPerBar
-    qint64 patternBars = 1;
-    int segment = 1;
+    qint64 patternBars = 1;  // bars of one unit, the groove as stored
+    qint64 unitsPerCycle = 2;
     bool showPositionMarker = true;
 };
 
@@ -60,9 +50,6 @@ struct TickInput {
 // otherwise place the marker of the unit being played: the groove's during
 // the groove units, the fill page's during the last unit of the cycle.
 TickAction tick(const TickInput& input);
-
-// Count-in beats of a pattern's file: rudiments always count four.
-qint64 countInBeats(const Pattern& pattern);
 
 // The name under which the pictures of a pattern's fills are shipped, without
 // the fill number: a last word that is a whole number of at least 1 is
@@ -73,6 +60,6 @@ QString fillPictureBaseName(const QString& patternName);
 // "<sub-genre>-<base name> f<index + 1>".
 QString fillPictureName(const Pattern& pattern, int index);
 
-} // namespace FillsCycle
+} // namespace FillsDisplay
 
 } // namespace quintavo

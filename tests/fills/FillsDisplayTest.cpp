@@ -1,4 +1,4 @@
-#include "fills_video/FillsCycle.h"
+#include "fills_video/FillsDisplay.h"
 
 #include "catalogue/DataStore.h"
 #include "platform/Bundle.h"
@@ -10,40 +10,19 @@
 namespace quintavo {
 namespace {
 
-using namespace FillsCycle;
+using namespace FillsDisplay;
 
-TEST(FillsCycle, BarsSelectorFollowsTheGroovesLength) {
-    struct Case {
-        qint64 patternBars;
-        int segment;
-        bool enabled;
-        std::optional<qint64> loopLength; // none: not reachable from the selector
-    };
-    const std::vector<Case> cases{
-        {1, 0, true, 1},  {1, 1, true, 2},  {1, 2, true, 4},  {1, 3, true, 8},
-        {2, 0, false, {}}, {2, 1, true, 1}, {2, 2, true, 2},  {2, 3, true, 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "bars " << c.patternBars << " segment " << c.segment);
-        EXPECT_EQ(isSegmentEnabled(c.segment, c.patternBars), c.enabled);
-        if (c.loopLength) {
-            EXPECT_EQ(loopLength(c.segment, c.patternBars), *c.loopLength);
-        }
-    }
-    EXPECT_EQ(initialSegment(1), 1);
-    EXPECT_EQ(initialSegment(2), 2);
-    EXPECT_EQ(cycleBars(0), 1);
-    EXPECT_EQ(cycleBars(3), 8);
-}
-
-TEST(FillsCycleDeathTest, UndefinedLoopLengthStopsTheProgram) {
-    EXPECT_EXIT(loopLength(0, 2), testing::ExitedWithCode(1), "Incorrect Loop Length\\.");
-    EXPECT_EXIT(loopLength(3, 5), testing::ExitedWithCode(1), "Incorrect Loop Length\\.");
+TEST(FillsDisplayDeathTest, SegmentNotOfferedStopsTheProgram) {
+    Pattern twoBars;
+    twoBars.identifier = QStringLiteral("01Two-Bar Phrase");
+    twoBars.bars = 2;
+    EXPECT_EQ(cycleForSegment(twoBars, 1).unitsPerCycle, 1);
+    EXPECT_EXIT(cycleForSegment(twoBars, 0), testing::ExitedWithCode(1), "Incorrect Loop Length\\.");
 }
 
 // Every pattern with fills can be opened with any segment the selector
 // enables, and its fill pictures are shipped under the name the screen asks for.
-TEST(FillsCycle, EveryShippedFillIsPlayableAndHasItsPicture) {
+TEST(FillsDisplay, EveryShippedFillIsPlayableAndHasItsPicture) {
     int patternsWithFills = 0;
     for (const Genre& genre : DataStore::shared().genres)
         for (const SubGenre& subGenre : genre.subGenres)
@@ -52,8 +31,9 @@ TEST(FillsCycle, EveryShippedFillIsPlayableAndHasItsPicture) {
                     continue;
                 ++patternsWithFills;
                 for (int segment = 0; segment < segmentCount; ++segment) {
-                    if (isSegmentEnabled(segment, pattern.bars)) {
-                        EXPECT_GE(loopLength(segment, pattern.bars), 1) << pattern.identifier.toStdString();
+                    if (PatternFile::isFillsSegmentOffered(pattern, segment)) {
+                        EXPECT_GE(cycleForSegment(pattern, segment).unitsPerCycle, 1)
+                            << pattern.identifier.toStdString();
                     }
                 }
                 for (int fill = 0; fill < pattern.fills->size(); ++fill)
@@ -63,7 +43,7 @@ TEST(FillsCycle, EveryShippedFillIsPlayableAndHasItsPicture) {
     EXPECT_GT(patternsWithFills, 0);
 }
 
-TEST(FillsCycle, FillPicturesDropATrailingPatternNumber) {
+TEST(FillsDisplay, FillPicturesDropATrailingPatternNumber) {
     const std::vector<std::pair<QString, QString>> cases{
         {"Funk 5", "Funk"},         {"Funk 12", "Funk"},          {"Funk", "Funk"},
         {"Son Clave 2-3", "Son Clave 2-3"}, {"Groove 0", "Groove 0"}, {"Groove -1", "Groove -1"},
@@ -79,35 +59,35 @@ TEST(FillsCycle, FillPicturesDropATrailingPatternNumber) {
     EXPECT_EQ(fillPictureName(pattern, 2), QStringLiteral("Funk-Funk f3"));
 }
 
-TEST(FillsCycle, MarkersFollowTheUnitsOfTheCycle) {
+TEST(FillsDisplay, MarkersFollowTheUnitsOfTheCycle) {
     // 120 beats per minute: 500 ms per beat. A one-bar 4/4 groove is a unit of
     // 2000 ms after a 2000 ms count-in; a two-bar one a unit of 4000 ms.
     struct Case {
         const char* what;
         qint64 bars;
-        int segment;
+        qint64 unitsPerCycle;
         qint64 position;
         std::optional<double> groove;
         std::optional<double> page;
     };
     const std::optional<double> hidden = -1.0;
     const std::vector<Case> cases{
-        {"fill alone: only the page moves", 1, 0, 2000, {}, 0.0},
-        {"fill alone, later unit", 1, 0, 5000, {}, 0.5},
-        {"two units: groove first", 1, 1, 2000, 0.0, hidden},
-        {"two units: groove end", 1, 1, 3999, 1999.0 / 2000.0, hidden},
-        {"two units: fill", 1, 1, 4000, hidden, 0.0},
-        {"two units: next cycle", 1, 1, 6000, 0.0, hidden},
-        {"four units: third groove unit", 1, 2, 6500, 0.25, hidden},
-        {"four units: fill", 1, 2, 8000, hidden, 0.0},
-        {"eight units: seventh groove unit", 1, 3, 14000, 0.0, hidden},
-        {"eight units: fill", 1, 3, 16000, hidden, 0.0},
-        {"eight units: fill's end", 1, 3, 17999, hidden, 1999.0 / 2000.0},
-        {"eight units: repeats", 1, 3, 18000, 0.0, hidden},
+        {"fill alone: only the page moves", 1, 1, 2000, {}, 0.0},
+        {"fill alone, later unit", 1, 1, 5000, {}, 0.5},
+        {"two units: groove first", 1, 2, 2000, 0.0, hidden},
+        {"two units: groove end", 1, 2, 3999, 1999.0 / 2000.0, hidden},
+        {"two units: fill", 1, 2, 4000, hidden, 0.0},
+        {"two units: next cycle", 1, 2, 6000, 0.0, hidden},
+        {"four units: third groove unit", 1, 4, 6500, 0.25, hidden},
+        {"four units: fill", 1, 4, 8000, hidden, 0.0},
+        {"eight units: seventh groove unit", 1, 8, 14000, 0.0, hidden},
+        {"eight units: fill", 1, 8, 16000, hidden, 0.0},
+        {"eight units: fill's end", 1, 8, 17999, hidden, 1999.0 / 2000.0},
+        {"eight units: repeats", 1, 8, 18000, 0.0, hidden},
         {"two-bar groove, two-bar cycle: fill alone", 2, 1, 3000, {}, 0.25},
         {"two-bar groove, four-bar cycle: groove", 2, 2, 2000, 0.0, hidden},
         {"two-bar groove, four-bar cycle: fill", 2, 2, 6000, hidden, 0.0},
-        {"two-bar groove, eight-bar cycle: fill", 2, 3, 14000, hidden, 0.0},
+        {"two-bar groove, eight-bar cycle: fill", 2, 4, 14000, hidden, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,7 +98,7 @@ TEST(FillsCycle, MarkersFollowTheUnitsOfTheCycle) {
         input.beatsPerBar = 4;
         input.countInBeats = 4;
         input.patternBars = c.bars;
-        input.segment = c.segment;
+        input.unitsPerCycle = c.unitsPerCycle;
         const TickAction action = tick(input);
         ASSERT_TRUE(std::holds_alternative<MoveMarkers>(action));
         const MoveMarkers& markers = std::get<MoveMarkers>(action);
@@ -127,7 +107,7 @@ TEST(FillsCycle, MarkersFollowTheUnitsOfTheCycle) {
     }
 }
 
-TEST(FillsCycle, CountInEndAndMarkerSettingHoldTheMarkers) {
+TEST(FillsDisplay, CountInEndAndMarkerSettingHoldTheMarkers) {
     struct Case {
         const char* what;
         qint64 position;
@@ -160,16 +140,6 @@ TEST(FillsCycle, CountInEndAndMarkerSettingHoldTheMarkers) {
         const TickAction action = tick(input);
         EXPECT_EQ(action.index(), static_cast<std::size_t>(c.expected));
     }
-}
-
-TEST(FillsCycle, RudimentsCountInFourWhateverTheirMeter) {
-    Pattern rudiment;
-    rudiment.genreName = QStringLiteral("Rudiments");
-    rudiment.timeSignature = QStringLiteral("3/4");
-    Pattern waltz = rudiment;
-    waltz.genreName = QStringLiteral("Jazz & Blues");
-    EXPECT_EQ(countInBeats(rudiment), 4);
-    EXPECT_EQ(countInBeats(waltz), 3);
 }
 
 } // namespace
