@@ -51,6 +51,8 @@ bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds) {
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Views handed to deleteLater() go only when asked outside a nested loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QThread::msleep(1);
     }
     return true;
