@@ -7,6 +7,7 @@
 #include "lesson/IdleTimer.h"
 #include "lesson/ImageView.h"
 #include "lesson/LessonEngine.h"
+#include "lesson/LessonViewController.h"
 #include "lesson/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 #include "platform/Bundle.h"
@@ -366,7 +367,8 @@ void FillViewController::timerUpdate() {
     const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(*pattern, selectedSegment());
 
     FillsDisplay::TickInput input;
-    input.positionMilliseconds = engine.positionMilliseconds();
+    // The marker follows the sound as heard, not as rendered.
+    input.positionMilliseconds = std::max<qint64>(engine.positionMilliseconds() - engine.outputLatencyMilliseconds(), 0);
     input.lengthMilliseconds = engine.lengthMilliseconds();
     input.tempo = tempo.userTempo();
     input.beatsPerBar = pattern->beatsPerBar();
@@ -507,6 +509,17 @@ void FillViewController::updateCommands() {
         command->setEnabled(canPerformAction(keyCommandAction(command)));
         validateCommand(command);
     }
+}
+
+// MARK: Registration
+
+void registerFillsPlayer() {
+    LessonViewController::fillsPlayerFactory = [](const Pattern& pattern, qint64 userTempo) -> Screen* {
+        auto* screen = new FillViewController;
+        screen->pattern = pattern;
+        screen->setUserTempo(userTempo);
+        return screen;
+    };
 }
 
 } // namespace quintavo

@@ -167,4 +167,9 @@ private:
     std::unique_ptr<IdleTimer> idleTimer;
 };
 
+// Lets lesson screens open the fills player: the lesson library sits below
+// this one and asks LessonViewController::fillsPlayerFactory. The program
+// calls this once at start-up.
+void registerFillsPlayer();
+
 } // namespace quintavo

@@ -202,8 +202,8 @@ void LessonViewController::showInfoPanel(QObject* sender) {
     if (dismissPresentedThen([this, origin] { showInfoPanel(origin); }))
         return;
     auto* details = new DetailsViewController;
-    details->details = LessonCommandRules::infoPanelText(pattern);
-    details->patternName = slashTimeSignatures(pattern.name());
+    details->setDetails(LessonCommandRules::infoPanelText(pattern));
+    details->setPatternName(slashTimeSignatures(pattern.name()));
     PopoverAnchor anchor;
     if (sender != nullptr && sender == infoButton && navigationStack() != nullptr) {
         for (QToolButton* button : navigationStack()->navigationBar()->rightButtons())
@@ -214,7 +214,7 @@ void LessonViewController::showInfoPanel(QObject* sender) {
         anchor.widget = this;
         anchor.rect = QRect(width() - 197, 46, 2, 2);
     }
-    presentPopover(details, anchor, true);
+    details->presentAsPopover(this, anchor, true);
 }
 
 // MARK: Fills
