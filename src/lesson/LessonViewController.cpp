@@ -14,6 +14,7 @@
 #include "platform/Console.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
+#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/Localization.h"
 #include "platform/widgets/NotationImages.h"
 #include "platform/widgets/ResponderChain.h"
@@ -65,33 +66,6 @@ const Pattern& firstPattern() {
                 return subGenre.patterns.first();
     static const Pattern none;
     return none;
-}
-
-struct KeyCommand {
-    const char* title;
-    QKeySequence shortcut;
-    const char* action;
-};
-
-QList<QAction*> makeCommands(const std::vector<KeyCommand>& commands, QObject* parent, QWidget* from) {
-    QList<QAction*> actions;
-    for (const KeyCommand& command : commands) {
-        auto* action = new QAction(LessonViewController::tr(command.title), parent);
-        action->setShortcut(command.shortcut);
-        action->setObjectName(QString::fromLatin1(command.action));
-        const QByteArray name(command.action);
-        QPointer<QWidget> origin(from);
-        const bool fixedOrigin = from != nullptr;
-        QObject::connect(action, &QAction::triggered, action, [action, name, origin, fixedOrigin] {
-            QWidget* start = fixedOrigin ? origin.data() : QApplication::focusWidget();
-            if (start == nullptr && !fixedOrigin)
-                start = QApplication::activeWindow();
-            if (start != nullptr)
-                sendAction(start, name, action);
-        });
-        actions.append(action);
-    }
-    return actions;
 }
 
 } // namespace
@@ -201,12 +175,15 @@ void LessonViewController::viewDidLoad() {
             applicationWillResignActive();
     });
 
+    installNavigationBarButtons();
+
     // The player's keys work wherever the focus is inside the screen.
     screenKeyCommands = playerKeyCommands(this, this) + viewKeyCommands(this, this) + patternKeyCommands(this, this);
     for (QAction* action : std::as_const(screenKeyCommands)) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+    refreshCommandsAfterTriggers();
     setFocusPolicy(Qt::StrongFocus);
 
     // Look: big, clear controls that a drummer reads from the kit.
@@ -715,12 +692,14 @@ void LessonViewController::hideEvent(QHideEvent* event) {
     Screen::hideEvent(event);
     if (event->spontaneous())
         return;
+    stopPresentedFillsPlayer();
     stopPlayback();
     idleTimer->setDisabled(false);
 }
 
 void LessonViewController::resizeEvent(QResizeEvent* event) {
     Screen::resizeEvent(event);
+    viewWillTransitionToSize();
     applyLayoutSpacing();
     placeMarker();
     placeBadges();
@@ -737,7 +716,7 @@ bool LessonViewController::eventFilter(QObject* watched, QEvent* event) {
 // MARK: Key commands
 
 QList<QAction*> LessonViewController::playerKeyCommands(QObject* parent, QWidget* from) {
-    return makeCommands({{QT_TR_NOOP("Play/Stop"), QKeySequence(Qt::Key_Space), "play"},
+    return makeKeyCommands("LessonViewController", {{QT_TR_NOOP("Play/Stop"), QKeySequence(Qt::Key_Space), "play"},
                          {QT_TR_NOOP("Increment Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Equal), "incrementTempo:"},
                          {QT_TR_NOOP("Decrement Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Minus), "decrementTempo:"},
                          {QT_TR_NOOP("Left Hand"), QKeySequence(Qt::CTRL | Qt::Key_1), "toggleLeftHand:"},
