@@ -2,6 +2,7 @@
 // pattern opens unless --pattern names another (by display name or
 // identifier, as on the command line).
 #include "catalogue/DataStore.h"
+#include "fills_video/FillViewController.h"
 #include "lesson/LessonViewController.h"
 #include "platform/widgets/Localization.h"
 #include "progress/ProgressStore.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     parser.process(application);
 
     quintavo::ProgressStore::standard().registerDefaultSettings();
+    quintavo::registerFillsPlayer();
 
     const quintavo::Pattern* pattern = nullptr;
     if (parser.isSet(patternOption)) {
