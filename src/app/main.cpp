@@ -5,6 +5,7 @@
 #include "fills_video/FillViewController.h"
 #include "lesson/LessonViewController.h"
 #include "platform/widgets/Localization.h"
+#include "platform/widgets/NavigationStack.h"
 #include "progress/ProgressStore.h"
 
 #include <QApplication>
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
     auto* lesson = new quintavo::LessonViewController;
     if (pattern != nullptr)
         lesson->pattern = *pattern;
-    layout->addWidget(lesson);
+    // The lesson screen stands in a navigation stack, whose bar carries its
+    // fills, completion, favourite and info buttons.
+    layout->addWidget(new quintavo::NavigationStack(lesson));
     window.resize(1280, 800);
     window.show();
     return QApplication::exec();

@@ -18,10 +18,14 @@
 #include "platform/widgets/Localization.h"
 #include "platform/widgets/NotationImages.h"
 #include "platform/widgets/SymbolImages.h"
+#include "platform/widgets/SystemColors.h"
 #include "progress/ProgressStore.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -96,6 +100,7 @@ FillViewController::~FillViewController() {
 void FillViewController::viewDidLoad() {
     traitRegistrations << connect(&Appearance::shared(), &Appearance::changed, this, [this] {
         loadNotationImage();
+        applyAppearance();
         // The fill pages carry notation too: rebuild them in the new colours.
         pagingScrollView->layoutPages();
     });
@@ -158,20 +163,64 @@ void FillViewController::viewDidLoad() {
     }
     setFocusPolicy(Qt::StrongFocus);
 
-    QFont tempoFont = tempoLabel->font();
+    // Look: the lesson screen's big, clear controls, in a sheet that fits
+    // beside the lesson on a small window.
+    setPreferredContentSize(QSize(860, 560));
+    QFont tempoFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     tempoFont.setPointSize(28);
     tempoFont.setBold(true);
-    tempoFont.setFamily(QStringLiteral("monospace"));
     tempoLabel->setFont(tempoFont);
+    tempoLabel->setMinimumWidth(QFontMetrics(tempoFont).horizontalAdvance(QStringLiteral("000")) + 8);
     for (QToolButton* button : {incrementTempoButton, decrementTempoButton}) {
         QFont stepFont = button->font();
         stepFont.setPointSize(22);
         stepFont.setBold(true);
         button->setFont(stepFont);
+        button->setFixedSize(44, 44);
+        button->setAutoRaise(true);
     }
+    playButton->setFixedSize(56, 56);
+    playButton->setAutoRaise(true);
+    activityIndicator->setFixedWidth(56);
     activityIndicator->setRange(0, 0);
+    notationImage->setMinimumHeight(60);
+    pagingScrollView->setMinimumHeight(90);
+    ui->mainLayout->setStretchFactor(notationImage, 1);
+    ui->mainLayout->setStretchFactor(pagingScrollView, 1);
+    ui->playerToolbar->setFrameShape(QFrame::NoFrame);
+    ui->playerToolbar->setAutoFillBackground(true);
+    for (int index = 0; index < mutedChannelCount; ++index)
+        muteButton(index)->setMinimumHeight(34);
+    for (int segment = 0; segment < FillsDisplay::segmentCount; ++segment)
+        segmentButton(segment)->setMinimumSize(64, 34);
+    applyAppearance();
     practiceTimerLabel->hide();
     setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
+}
+
+void FillViewController::applyAppearance() {
+    const bool dark = isDarkAppearance(this);
+    const QColor red = systemRed(dark);
+    QPalette toolbarPalette = ui->playerToolbar->palette();
+    toolbarPalette.setColor(QPalette::Window, secondarySystemBackground(dark));
+    ui->playerToolbar->setPalette(toolbarPalette);
+    // A muted part is lit, like a pressed mute button on a desk; the chosen
+    // cycle is the filled segment.
+    const QString switchStyle =
+        QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 8px; border: 1px solid %1; }"
+                       "QPushButton:checked { background: %2; color: white; border-color: %2; }")
+            .arg(secondaryLabelColor(dark).name(), red.name());
+    for (int index = 0; index < mutedChannelCount; ++index)
+        muteButton(index)->setStyleSheet(switchStyle);
+    const QString segmentStyle =
+        QStringLiteral("QPushButton { padding: 6px 10px; border: 1px solid %1; border-radius: 0; }"
+                       "QPushButton:checked { background: %1; color: white; }"
+                       "QPushButton:disabled { color: %2; border-color: %2; }")
+            .arg(red.name(), tertiaryLabelColor(dark).name(QColor::HexArgb));
+    barsSegmentedControl->setStyleSheet(segmentStyle);
+    QPalette tempoPalette = tempoLabel->palette();
+    tempoPalette.setColor(QPalette::WindowText, labelColor(dark));
+    tempoLabel->setPalette(tempoPalette);
 }
 
 // MARK: Set-up

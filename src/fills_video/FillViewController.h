@@ -140,6 +140,7 @@ private:
     void viewDidLoad();
     void setUp();
     void loadNotationImage();
+    void applyAppearance();
     void updateTempoLabel();
     void placeMainMarker();
     void setMarkers(double completion);
