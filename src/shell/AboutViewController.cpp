@@ -78,8 +78,8 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
 
 AboutViewController::~AboutViewController() = default;
 
-void AboutViewController::present(Screen* from) {
-    auto* about = new AboutViewController(ShellContext::standard(), desktopUrlOpener());
+void AboutViewController::present(Screen* from, ShellContext& context) {
+    auto* about = new AboutViewController(context, desktopUrlOpener());
     from->presentSheet(about);
 }
 

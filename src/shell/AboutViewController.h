@@ -30,7 +30,7 @@ public:
     ~AboutViewController() override;
 
     // Presents a new settings screen over the screen, as a sheet.
-    static void present(Screen* from);
+    static void present(Screen* from, ShellContext& context);
 
     QString versionText() const;
     QTextBrowser* creditsView() const;

@@ -3,6 +3,7 @@
 #include "AboutViewController.h"
 #include "LessonScreens.h"
 #include "SceneDelegate.h"
+#include "ShellContext.h"
 #include "ShellKeys.h"
 
 #include "platform/DeploymentSettings.h"
@@ -114,17 +115,17 @@ void MainWindow::rebuildMenus() {
 
 void MainWindow::settings(QObject*) {
     if (root)
-        AboutViewController::present(root);
+        AboutViewController::present(root, scene->shellContext());
 }
 
 void MainWindow::restoreRememberedGeometry() {
-    const QString stored = KeyValueStore::standard().object(ShellKey::windowGeometry).toString();
+    const QString stored = scene->shellContext().store.object(ShellKey::windowGeometry).toString();
     if (!stored.isEmpty())
         restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
 }
 
 void MainWindow::rememberGeometry() {
-    KeyValueStore::standard().setValue(ShellKey::windowGeometry, QString::fromLatin1(saveGeometry().toBase64()));
+    scene->shellContext().store.setValue(ShellKey::windowGeometry, QString::fromLatin1(saveGeometry().toBase64()));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -46,7 +46,9 @@ TabItem tabItem(int section) {
 SceneDelegate::SceneDelegate(ShellContext& context, LayoutIdiom idiom, QObject* parent)
     : QObject(parent), context(context), idiom(idiom), launches(context.store, context.schedule) {}
 
-SceneDelegate::~SceneDelegate() = default;
+SceneDelegate::~SceneDelegate() {
+    delete sceneWindow;
+}
 
 LayoutIdiom SceneDelegate::idiomFrom(const QStringList& arguments, const QString& storedIdiom) {
     QString choice = storedIdiom;
@@ -62,8 +64,9 @@ LayoutIdiom SceneDelegate::idiomFrom(const QStringList& arguments, const QString
     return LayoutIdiom::automatic;
 }
 
-MainWindow* SceneDelegate::setUp(bool show) {
+MainWindow* SceneDelegate::setUp(bool show, QSize size) {
     sceneWindow = new MainWindow(this);
+    sceneWindow->resize(size);
 
     tabs = new TabContainer();
     tabs->setObjectName(QStringLiteral("TabBarController"));

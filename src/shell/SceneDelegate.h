@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 
 #include <optional>
 
@@ -40,11 +41,12 @@ public:
 
     static LayoutIdiom idiomFrom(const QStringList& arguments, const QString& storedIdiom);
 
-    // Creates the window and its layouts; `show` shows it (tests lay out
-    // without a visible window) and then counts the launch.
-    MainWindow* setUp(bool show = true);
+    // Creates the window and its layouts at the remembered size (else
+    // `size`); `show` shows it and then counts the launch.
+    MainWindow* setUp(bool show = true, QSize size = {1280, 800});
 
     MainWindow* window() const { return sceneWindow; }
+    ShellContext& shellContext() const { return context; }
     SplitViewController* splitViewController() const { return split; }
     TabContainer* tabBarController() const { return tabs; }
     SidebarViewController* sidebar() const;
