@@ -13,6 +13,7 @@ QUINTAVO_PACKAGES=(
     libplist-dev
     libfluidsynth-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 
 as_root() {

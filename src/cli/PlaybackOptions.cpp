@@ -2,6 +2,7 @@
 
 #include "catalogue/Constants.h"
 #include "catalogue/IntegerText.h"
+#include "lesson/PatternFile.h"
 
 #include <QSet>
 #include <array>
@@ -13,7 +14,6 @@ namespace {
 
 constexpr std::array<const char*, instrumentChannelCount> channelNames{"lh", "lf",        "rf",
                                                                        "rh", "metronome", "bass"};
-constexpr std::array<int, 4> fillCycleBars{1, 2, 4, 8};
 // A day of practice is more than any file holds; beyond it a number is a typo.
 constexpr double longestMinutes = 24 * 60;
 
@@ -115,7 +115,8 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QSt
                         QStringLiteral("fills are numbered from 1, so --fill %1 names none").arg(*integer));
                 options.request.fill = static_cast<int>(std::min<qint64>(*integer, 1'000'000));
             } else {
-                if (std::find(fillCycleBars.begin(), fillCycleBars.end(), *integer) == fillCycleBars.end())
+                if (std::find(PatternFile::fillsCycleBars.begin(), PatternFile::fillsCycleBars.end(), *integer) ==
+                    PatternFile::fillsCycleBars.end())
                     return fail(
                         error, QStringLiteral("a fills cycle lasts 1, 2, 4 or 8 bars, not %1").arg(*integer));
                 options.request.loopBars = static_cast<int>(*integer);

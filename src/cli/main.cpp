@@ -39,7 +39,8 @@ Options:
   --tempo N                  tempo, 30 to 300 beats per minute (default: the pattern's)
   --no-count-in              start without the count-in bar
   --fill K                   play as the fills player: groove bars ending in fill K (1 = first)
-  --bars B                   bars per fills cycle with --fill: 1, 2, 4 or 8 (default 2)
+  --bars B                   bars per fills cycle with --fill: 1, 2, 4 or 8, no shorter
+                             than the pattern (default 2, or 4 for a two-bar pattern)
   --minutes M                stop after M minutes (a decimal number)
   --mute CHANNELS            comma-separated: lh, lf, rf, rh, metronome, bass
 

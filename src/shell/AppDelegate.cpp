@@ -2,6 +2,7 @@
 
 #include "ShellKeys.h"
 
+#include "lesson/LessonViewController.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/KeyValueStore.h"
@@ -98,6 +99,12 @@ bool AppDelegate::didFinishLaunching(QApplication& application, ProgressStore& p
     // here: FluidSynth's driver always mixes with other programs' sound.
     const DeploymentSettings& deployment = DeploymentSettings::shared();
     AnalyticsClient::shared().start(deployment.analyticsAppIdentifier, deployment.analyticsEndpoint);
+    LessonViewController::analyticsSignal = [](const QString& signal, const QVariantMap& parameters) {
+        AnalyticsClient::Parameters values;
+        for (auto it = parameters.begin(); it != parameters.end(); ++it)
+            values.append({it.key(), it.value().toString()});
+        AnalyticsClient::shared().signal(signal, values);
+    };
     store.setBool(ShellKey::barsApplyChromelessEverywhere, false);
     if (const auto dark = forcedDarkAppearance(QApplication::arguments(),
                                                store.object(QStringLiteral("appearance")).toString()))

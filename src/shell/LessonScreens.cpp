@@ -1,70 +1,61 @@
 #include "LessonScreens.h"
 
 #include "catalogue/DataStore.h"
-#include "platform/widgets/Screen.h"
+#include "lesson/LessonViewController.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include <QAction>
 
 namespace quintavo {
-
-namespace {
-
-// Stands in for the lesson screen until it joins the build: shows the
-// pattern's name and keeps what the shell reads back.
-class InterimLessonScreen : public Screen {
-public:
-    InterimLessonScreen(const Pattern& pattern, bool isFavorites) : label(new QLabel(this)) {
-        setObjectName(QStringLiteral("LessonViewController"));
-        auto* layout = new QVBoxLayout(this);
-        label->setAlignment(Qt::AlignCenter);
-        layout->addWidget(label);
-        show(pattern, isFavorites);
-    }
-
-    void show(const Pattern& shown, bool favorites) {
-        pattern = &shown;
-        isFavorites = favorites;
-        setTitle(shown.name());
-        label->setText(shown.name());
-    }
-
-    QLabel* label;
-    const Pattern* pattern = nullptr;
-    bool isFavorites = false;
-};
-
-} // namespace
 
 namespace LessonScreens {
 
 Screen* make(const Pattern& pattern, bool isFavorites) {
-    return new InterimLessonScreen(pattern, isFavorites);
+    auto* lesson = new LessonViewController();
+    lesson->pattern = pattern;
+    lesson->isFavorites = isFavorites;
+    return lesson;
 }
 
 Screen* makeWithFirstPattern() {
-    const DataStore& catalogue = DataStore::shared();
-    return make(catalogue.genres.first().subGenres.first().patterns.first(), false);
+    // A new lesson screen starts with the catalogue's first pattern.
+    return new LessonViewController();
 }
 
 bool isLesson(const Screen* screen) {
-    return dynamic_cast<const InterimLessonScreen*>(screen) != nullptr;
+    return qobject_cast<const LessonViewController*>(screen) != nullptr;
 }
 
 std::optional<Shown> shown(const Screen* screen) {
-    const auto* lesson = dynamic_cast<const InterimLessonScreen*>(screen);
+    const auto* lesson = qobject_cast<const LessonViewController*>(screen);
     if (!lesson)
         return std::nullopt;
-    return Shown{lesson->pattern, lesson->isFavorites};
+    // The screen keeps its own copy of the pattern; the shell passes the
+    // catalogue's record on.
+    return Shown{DataStore::shared().patternNamed(lesson->pattern.identifier), lesson->isFavorites};
 }
 
 void show(Screen* screen, const Pattern& pattern, bool isFavorites) {
-    if (auto* lesson = dynamic_cast<InterimLessonScreen*>(screen))
-        lesson->show(pattern, isFavorites);
+    auto* lesson = qobject_cast<LessonViewController*>(screen);
+    if (!lesson)
+        return;
+    lesson->pattern = pattern;
+    lesson->isFavorites = isFavorites;
+    lesson->stopPlayback();
+    lesson->setupUI();
 }
 
-Commands commands(Screen*) {
-    return {};
+Commands commands(Screen* screen, QObject* owner) {
+    auto* lesson = qobject_cast<LessonViewController*>(screen);
+    if (!lesson)
+        return {};
+    // The menu bar's copies send their actions to this screen from anywhere
+    // in the window; the screen's own copies would make each key ambiguous,
+    // so they leave the screen while its commands are in the menus.
+    for (QAction* own : lesson->keyCommands())
+        lesson->removeAction(own);
+    return {LessonViewController::playerKeyCommands(owner, lesson),
+            LessonViewController::viewKeyCommands(owner, lesson),
+            LessonViewController::patternKeyCommands(owner, lesson)};
 }
 
 } // namespace LessonScreens

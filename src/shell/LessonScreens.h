@@ -5,6 +5,7 @@
 #include <optional>
 
 class QAction;
+class QObject;
 
 namespace quintavo {
 
@@ -39,7 +40,9 @@ std::optional<Shown> shown(const Screen* screen);
 // Changes the lesson in place: sets pattern and flag, stops playback, sets
 // the screen up again.
 void show(Screen* lesson, const Pattern& pattern, bool isFavorites);
-Commands commands(Screen* lesson);
+// New copies of the lesson's three command lists for the menu bar, owned by
+// `owner`; they act on this lesson from anywhere in the window.
+Commands commands(Screen* lesson, QObject* owner);
 
 } // namespace LessonScreens
 

@@ -6,6 +6,7 @@
 #include "ShellContext.h"
 #include "ShellKeys.h"
 
+#include "platform/Console.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Screen.h"
@@ -17,6 +18,8 @@
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
 namespace quintavo {
 
@@ -102,9 +105,12 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::rebuildMenus() {
+    // The copies of the previous lesson go with their owner.
+    delete commandOwner;
+    commandOwner = new QObject(this);
     LessonScreens::Commands commands;
     if (Screen* lesson = scene->activeLesson())
-        commands = LessonScreens::commands(lesson);
+        commands = LessonScreens::commands(lesson, commandOwner);
     replaceGroup(appMenu, patternSection, commands.pattern);
     replaceGroup(playMenu, playerSection, commands.player);
     replaceGroup(shownMenu, viewSection, commands.view);
@@ -132,6 +138,25 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     if (event->size().width() != event->oldSize().width())
         emit widthChanged(event->size().width());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // For the start-up benchmark: one line once the first frame is on screen.
+    // Widgets paint synchronously while the first expose is handled, so a task
+    // posted from there runs after that paint.
+    if (!firstFrameWatched && qEnvironmentVariableIsSet("QUINTAVO_REPORT_FIRST_FRAME") && windowHandle()) {
+        firstFrameWatched = true;
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [] { consoleLine(std::string_view("First frame painted")); });
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -48,6 +48,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus();
@@ -62,6 +64,8 @@ private:
     QAction* preferencesSection = nullptr;
     QAction* playerSection = nullptr;
     QAction* viewSection = nullptr;
+    QObject* commandOwner = nullptr;
+    bool firstFrameWatched = false;
 };
 
 } // namespace quintavo

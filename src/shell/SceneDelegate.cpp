@@ -82,13 +82,19 @@ MainWindow* SceneDelegate::setUp(bool show, QSize size) {
         split = new SplitViewController();
         split->setPrimaryColumn(new SidebarViewController(context, split));
         split->setSupplementaryColumn(makeSectionScreen(context, int(Section::grooves)));
-        split->setSecondaryColumn(LessonScreens::makeWithFirstPattern());
+        split->setSecondaryColumn(initialPattern ? LessonScreens::make(*initialPattern, false)
+                                                 : LessonScreens::makeWithFirstPattern());
         split->setCompactColumn(tabs);
         split->setDelegate(this);
         connect(split, &SplitViewController::supplementaryColumnChanged, this,
                 [this] { watchNavigation(split->supplementaryColumn()); });
         watchNavigation(split->supplementaryColumn());
         root = split;
+    }
+    if (initialPattern && (!split || split->isCollapsed() || idiom == LayoutIdiom::phone)) {
+        Screen* lesson = LessonScreens::make(*initialPattern, false);
+        lesson->setHidesBottomBarWhenPushed(true);
+        qobject_cast<NavigationStack*>(tabs->screenAt(0))->push(lesson, false);
     }
     sceneWindow->setRootScreen(root);
     sceneWindow->restoreRememberedGeometry();

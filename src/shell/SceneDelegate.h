@@ -15,6 +15,7 @@
 namespace quintavo {
 
 class Screen;
+struct Pattern;
 class SidebarViewController;
 struct ShellContext;
 
@@ -44,6 +45,9 @@ public:
     // Creates the window and its layouts at the remembered size (else
     // `size`); `show` shows it and then counts the launch.
     MainWindow* setUp(bool show = true, QSize size = {1280, 800});
+
+    // A pattern to show at once instead of the catalogue's first (--pattern).
+    void setInitialPattern(const Pattern* pattern) { initialPattern = pattern; }
 
     MainWindow* window() const { return sceneWindow; }
     ShellContext& shellContext() const { return context; }
@@ -79,6 +83,7 @@ private:
     QPointer<SplitViewController> split;
     QPointer<TabContainer> tabs;
     bool appStartup = true;
+    const Pattern* initialPattern = nullptr;
     LaunchCounter launches;
 };
 

@@ -71,6 +71,8 @@ bool OfflineRenderer::render(const QString& midiPath, const QString& wavPath, co
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
     fluid_settings_setint(settings.get(), "audio.period-size", renderBlockFrames);
+    fluid_settings_setint(settings.get(), "synth.reverb.active", effectsEnabled ? 1 : 0);
+    fluid_settings_setint(settings.get(), "synth.chorus.active", effectsEnabled ? 1 : 0);
     double sampleRate = 0;
     fluid_settings_getnum(settings.get(), "synth.sample-rate", &sampleRate);
 
@@ -84,6 +86,8 @@ bool OfflineRenderer::render(const QString& midiPath, const QString& wavPath, co
     PlaybackContext context;
     context.synth = synth.get();
     context.switches = &switches;
+    HiHatChoke hiHatChoke;
+    context.hiHatChoke = &hiHatChoke;
     // The player must go before the synthesizer it plays into.
     const std::unique_ptr<fluid_player_t, PlayerDeleter> player(new_fluid_player(synth.get()));
     if (!player)

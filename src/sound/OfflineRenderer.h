@@ -31,6 +31,10 @@ public:
     void setSampleFormat(SampleFormat format) { sampleFormat = format; }
     // Stop after this much audio even when the file goes on; 0: no limit.
     void setMaximumSeconds(double seconds) { maximumSeconds = seconds; }
+    // Reverb and chorus are on, as in live playback; off, the audio holds
+    // only the notes themselves, so a measurement can tell where a sound
+    // ends rather than where its room falls silent.
+    void setEffectsEnabled(bool enabled) { effectsEnabled = enabled; }
 
     // Writes the WAV file at wavPath (replacing it). On failure returns false
     // with the reason; a partly written file may remain, which the caller
@@ -41,6 +45,7 @@ private:
     ChannelSwitches switches;
     SampleFormat sampleFormat = SampleFormat::signed16;
     double maximumSeconds = 0;
+    bool effectsEnabled = true;
 };
 
 } // namespace quintavo
