@@ -47,7 +47,10 @@ bool Pattern::isNamed(QStringView text) const {
 }
 
 qint64 beatsPerBar(QStringView timeSignature) {
-    static constexpr std::array<std::pair<std::u16string_view, qint64>, 9> table{{
+    // 7/8 counts its eighths as beats, as 6/8 and 9/8 count their dotted
+    // quarters: the tempo is in eighths, and the count-in and the bar marker
+    // run over seven of them.
+    static constexpr std::array<std::pair<std::u16string_view, qint64>, 10> table{{
         {u"1/4", 1},
         {u"2/4", 2},
         {u"3/4", 3},
@@ -55,6 +58,7 @@ qint64 beatsPerBar(QStringView timeSignature) {
         {u"6/4", 6},
         {u"7/4", 7},
         {u"6/8", 2},
+        {u"7/8", 7},
         {u"9/8", 3},
         {u"2/2", 2},
     }};

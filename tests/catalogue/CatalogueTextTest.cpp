@@ -50,7 +50,10 @@ TEST(IntegerText, ReadsOnlySignAndDigits) {
 TEST(BeatsPerBar, FollowsTheTableAndDefaultsToFour) {
     const std::vector<std::pair<const char*, qint64>> cases{
         {"1/4", 1}, {"2/4", 2}, {"3/4", 3}, {"5/4", 5}, {"6/4", 6}, {"7/4", 7}, {"6/8", 2},  {"9/8", 3},
-        {"2/2", 2}, {"4/4", 4}, {"7/8", 4}, {"12/8", 4}, {"", 4}, {"3/4 ", 4}, {"3-4", 4},
+        {"2/2", 2}, {"4/4", 4}, {"12/8", 4}, {"", 4}, {"3/4 ", 4}, {"3-4", 4},
+        // Seven eighths are seven beats, so the count-in and the bar marker
+        // span a 7/8 bar, not four beats of it.
+        {"7/8", 7}, {"7/8 ", 4},
     };
     for (const auto& [signature, beats] : cases) {
         Pattern pattern;

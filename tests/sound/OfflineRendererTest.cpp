@@ -142,6 +142,50 @@ TEST_F(OfflineRendererTest, BarMarkerIsSilent) {
     EXPECT_LT(wav->peak(0, wav->seconds()), silence);
 }
 
+// The hi-hat pedal is on another channel than the hands, yet closing it must
+// stop an open hi-hat as a real one stops. The left foot is muted so that only
+// the hands are heard: a muted foot still closes the hi-hat (the student's own
+// foot plays it), and its chick would otherwise cover what rings after it.
+// Without reverb, what is left is the hi-hat itself, not the room.
+TEST_F(OfflineRendererTest, ClosingTheHiHatPedalEndsOpenHiHats) {
+    struct Case {
+        const char* name;
+        Hit hand;
+        Hit foot;
+        qint64 footTick;
+        bool ringsAfterFoot;
+    };
+    constexpr qint64 beat = test::ticksPerBeat;
+    const std::vector<Case> cases{
+        {"open hi-hat closed by the chick", {3, 46}, {1, 37}, beat, false},
+        {"open hi-hat closed by the firm chick", {3, 46}, {1, 44}, beat, false},
+        {"half-open hi-hat closed by the chick", {3, 50}, {1, 37}, beat, false},
+        {"a foot splash opens, it does not close", {3, 46}, {1, 46}, beat, true},
+        {"the ride is not a hi-hat", {3, 51}, {1, 37}, beat, true},
+        {"a chick before the open stroke leaves it ringing", {3, 46}, {1, 37}, -1, true},
+    };
+    for (const Case& c : cases) {
+        MIDI lanes;
+        const qint64 handTick = c.footTick < 0 ? beat : 0;
+        const qint64 footTick = c.footTick < 0 ? 0 : c.footTick;
+        lanes.rightHand = QByteArray::fromHex("00c303") + lane({{handTick, c.hand}});
+        lanes.leftFoot = lane({{footTick, c.foot}});
+        OfflineRenderer renderer({true, false, true, true, true, true});
+        renderer.setEffectsEnabled(false);
+        const std::optional<WavFile> wav = render(renderer, songOf(lanes));
+        ASSERT_TRUE(wav) << c.name;
+        // 240 beats per minute: a beat lasts 0.25 s.
+        const double handSeconds = static_cast<double>(handTick) / beat * 0.25;
+        EXPECT_GT(wav->peak(handSeconds, handSeconds + 0.05), audible) << c.name;
+        // From 15 ms after the pedal: a hi-hat takes about 10 ms to close.
+        const float after = wav->peak(0.265, 0.45);
+        if (c.ringsAfterFoot)
+            EXPECT_GT(after, audible) << c.name;
+        else
+            EXPECT_LT(after, silence) << c.name;
+    }
+}
+
 TEST_F(OfflineRendererTest, StopsAtTheTimeLimitAndReportsProgress) {
     const QByteArray halfHour = MidiGenerator::generate(onlyOn(0, 38), true, 4, 120, std::nullopt, 2);
     OfflineRenderer renderer;
