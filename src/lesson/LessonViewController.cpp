@@ -593,21 +593,20 @@ void LessonViewController::presentPracticePopup(QObject* sender, Screen* popup, 
 }
 
 void LessonViewController::updatePracticeTimerBadge() {
-    const qint64 value = store.practiceTimer();
-    practiceTimerBadge->setVisible(value != 0);
-    if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
-        practiceTimerBadge->setPixmap(QPixmap::fromImage(
-            SymbolImages::image(*symbol, {15, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
-    practiceTimerBadge->setToolTip(value > 0 ? tr("%1 minutes").arg(value) : QString());
+    showPracticeBadge(practiceTimerBadge, store.practiceTimer(), tr("%1 minutes"));
 }
 
 void LessonViewController::updatePracticeTempoBadge() {
-    const qint64 value = store.practiceTempoIncrement();
-    practiceTempoBadge->setVisible(value != 0);
+    showPracticeBadge(practiceTempoBadge, store.practiceTempoIncrement(), tr("+%1 BPM"));
+}
+
+void LessonViewController::showPracticeBadge(QLabel* badge, qint64 value, const QString& toolTip) {
+    badge->setVisible(value != 0);
+    // Below 1 the picture stays as it was; the badge is hidden anyway.
     if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
-        practiceTempoBadge->setPixmap(QPixmap::fromImage(
+        badge->setPixmap(QPixmap::fromImage(
             SymbolImages::image(*symbol, {15, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
-    practiceTempoBadge->setToolTip(value > 0 ? tr("+%1 BPM").arg(value) : QString());
+    badge->setToolTip(value > 0 ? toolTip.arg(value) : QString());
 }
 
 // MARK: Views

@@ -241,6 +241,7 @@ private:
     void setMarker(double barCycleCompletion);
     void placeMarker();
     void placeBadges();
+    void showPracticeBadge(QLabel* badge, qint64 value, const QString& toolTip);
     void startPracticeAids();
     void presentPracticePopup(QObject* sender, Screen* popup, int width, int height);
     void setHighlighted(QAbstractButton* button, bool highlighted);
