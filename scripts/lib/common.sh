@@ -16,6 +16,12 @@ QUINTAVO_PACKAGES=(
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav
 )
 
+# What the fuzz targets and the sanitizer pass need besides (scripts/fuzz,
+# scripts/sanitize): clang with libFuzzer and the sanitizer runtimes.
+QUINTAVO_CHECK_PACKAGES=(
+    clang libclang-rt-14-dev
+)
+
 as_root() {
     if [ "$(id -u)" = 0 ]; then
         "$@"

@@ -1,17 +1,18 @@
-// The program: one window with the lesson screen. The catalogue's first
-// pattern opens unless --pattern names another (by display name or
-// identifier, as on the command line).
+// The program: start-up, then one window built by the shell. The wide
+// layout's lesson column starts with the catalogue's first pattern unless
+// --pattern names another (by display name or identifier, as on the command
+// line).
 #include "catalogue/DataStore.h"
 #include "fills_video/FillViewController.h"
-#include "lesson/LessonViewController.h"
+#include "platform/KeyValueStore.h"
 #include "platform/widgets/Localization.h"
-#include "platform/widgets/NavigationStack.h"
-#include "progress/ProgressStore.h"
+#include "shell/AppDelegate.h"
+#include "shell/SceneDelegate.h"
+#include "shell/ShellContext.h"
+#include "shell/ShellKeys.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quintavo"));
     QApplication::setOrganizationName(QStringLiteral("Quintavo"));
+    QApplication::setDesktopFileName(QStringLiteral("app.quintavo.Quintavo"));
     quintavo::installTranslations(application);
 
     QCommandLineParser parser;
@@ -30,17 +32,22 @@ int main(int argc, char** argv) {
     const QCommandLineOption idiomOption(QStringList{QStringLiteral("idiom")},
                                          QStringLiteral("Lay the program out as on a phone or a desktop."),
                                          QStringLiteral("phone|desktop"));
+    const QCommandLineOption appearanceOption(QStringList{QStringLiteral("appearance")},
+                                              QStringLiteral("Show the light or the dark appearance."),
+                                              QStringLiteral("light|dark"));
     parser.addOption(patternOption);
     parser.addOption(idiomOption);
+    parser.addOption(appearanceOption);
     parser.process(application);
 
-    quintavo::ProgressStore::standard().registerDefaultSettings();
+    quintavo::ShellContext& context = quintavo::ShellContext::standard();
+    quintavo::AppDelegate::didFinishLaunching(application, context.progress, context.store);
     quintavo::registerFillsPlayer();
 
     const quintavo::Pattern* pattern = nullptr;
     if (parser.isSet(patternOption)) {
         const QString name = parser.value(patternOption);
-        pattern = quintavo::DataStore::shared().patternNamed(name);
+        pattern = context.catalogue.patternNamed(name);
         if (pattern == nullptr) {
             std::fprintf(stderr, "quintavo: no pattern named \"%s\" (quintavo-cli list shows them all)\n",
                          qPrintable(name));
@@ -48,17 +55,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quintavo"));
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* lesson = new quintavo::LessonViewController;
-    if (pattern != nullptr)
-        lesson->pattern = *pattern;
-    // The lesson screen stands in a navigation stack, whose bar carries its
-    // fills, completion, favourite and info buttons.
-    layout->addWidget(new quintavo::NavigationStack(lesson));
-    window.resize(1280, 800);
-    window.show();
+    quintavo::SceneDelegate scene(
+        context, quintavo::SceneDelegate::idiomFrom(QApplication::arguments(),
+                                                    context.store.object(quintavo::ShellKey::deviceIdiom).toString()));
+    scene.setInitialPattern(pattern);
+    scene.setUp();
     return QApplication::exec();
 }

@@ -57,7 +57,7 @@ constexpr int timerPopupWidth = 160;
 constexpr int timerPopupHeight = 200;
 constexpr int tempoPopupWidth = 220;
 constexpr int tempoPopupHeight = 260;
-constexpr int badgeSide = 18;
+constexpr int badgeSide = 22;
 
 const Pattern& firstPattern() {
     const DataStore& catalogue = DataStore::shared();
@@ -203,8 +203,10 @@ void LessonViewController::viewDidLoad() {
         badge->setFixedSize(badgeSide, badgeSide);
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    for (QToolButton* button : {practiceTimerButton, practiceTempoButton})
-        button->setMinimumSize(72, 40);
+    for (QToolButton* button : {practiceTimerButton, practiceTempoButton}) {
+        button->setMinimumSize(80, 40);
+        button->installEventFilter(this);
+    }
     for (QProgressBar* bar : {practiceTimerProgressView, practiceTempoProgressView}) {
         bar->setFixedHeight(4);
         bar->setValue(0);
@@ -582,7 +584,7 @@ void LessonViewController::updatePracticeTimerBadge() {
     practiceTimerBadge->setVisible(value != 0);
     if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
         practiceTimerBadge->setPixmap(QPixmap::fromImage(
-            SymbolImages::image(*symbol, {11, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
+            SymbolImages::image(*symbol, {15, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
     practiceTimerBadge->setToolTip(value > 0 ? tr("%1 minutes").arg(value) : QString());
 }
 
@@ -591,7 +593,7 @@ void LessonViewController::updatePracticeTempoBadge() {
     practiceTempoBadge->setVisible(value != 0);
     if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
         practiceTempoBadge->setPixmap(QPixmap::fromImage(
-            SymbolImages::image(*symbol, {11, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
+            SymbolImages::image(*symbol, {15, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
     practiceTempoBadge->setToolTip(value > 0 ? tr("+%1 BPM").arg(value) : QString());
 }
 
@@ -604,6 +606,16 @@ void LessonViewController::setPlayButtonSymbol(const QString& symbol, qreal poin
 
 void LessonViewController::setMarker(double barCycleCompletion) {
     playbackProgressView->setBarCycleCompletion(barCycleCompletion);
+}
+
+void LessonViewController::placeBadges() {
+    // Each badge sits on the top right corner of its button, like a count on an app icon.
+    for (const auto& [badge, button] : {std::pair{practiceTimerBadge, practiceTimerButton},
+                                        std::pair{practiceTempoBadge, practiceTempoButton}}) {
+        badge->setScaledContents(true);
+        badge->move(button->width() - badgeSide - 1, 1);
+        badge->raise();
+    }
 }
 
 void LessonViewController::placeMarker() {
@@ -667,11 +679,14 @@ void LessonViewController::resizeEvent(QResizeEvent* event) {
     viewWillTransitionToSize();
     applyLayoutSpacing();
     placeMarker();
+    placeBadges();
 }
 
 bool LessonViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::LayoutRequest)
         placeMarker();
+    if ((watched == practiceTimerButton || watched == practiceTempoButton) && event->type() == QEvent::Resize)
+        placeBadges();
     return Screen::eventFilter(watched, event);
 }
 

@@ -240,6 +240,7 @@ private:
     void setPlayButtonSymbol(const QString& symbol, qreal pointSize);
     void setMarker(double barCycleCompletion);
     void placeMarker();
+    void placeBadges();
     void startPracticeAids();
     void presentPracticePopup(QObject* sender, Screen* popup, int width, int height);
     void setHighlighted(QAbstractButton* button, bool highlighted);
