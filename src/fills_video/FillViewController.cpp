@@ -10,6 +10,7 @@
 #include "lesson/LessonViewController.h"
 #include "lesson/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
+#include "lesson/PlayerBarLook.h"
 #include "platform/Bundle.h"
 #include "platform/FatalError.h"
 #include "platform/widgets/Appearance.h"
@@ -166,19 +167,7 @@ void FillViewController::viewDidLoad() {
     // Look: the lesson screen's big, clear controls, in a sheet that fits
     // beside the lesson on a small window.
     setPreferredContentSize(QSize(860, 560));
-    QFont tempoFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    tempoFont.setPointSize(28);
-    tempoFont.setBold(true);
-    tempoLabel->setFont(tempoFont);
-    tempoLabel->setMinimumWidth(QFontMetrics(tempoFont).horizontalAdvance(QStringLiteral("000")) + 8);
-    for (QToolButton* button : {incrementTempoButton, decrementTempoButton}) {
-        QFont stepFont = button->font();
-        stepFont.setPointSize(22);
-        stepFont.setBold(true);
-        button->setFont(stepFont);
-        button->setFixedSize(44, 44);
-        button->setAutoRaise(true);
-    }
+    PlayerBarLook::styleTempo(tempoLabel, decrementTempoButton, incrementTempoButton);
     playButton->setFixedSize(56, 56);
     playButton->setAutoRaise(true);
     activityIndicator->setFixedWidth(56);
@@ -201,26 +190,17 @@ void FillViewController::viewDidLoad() {
 void FillViewController::applyAppearance() {
     const bool dark = isDarkAppearance(this);
     const QColor red = systemRed(dark);
-    QPalette toolbarPalette = ui->playerToolbar->palette();
-    toolbarPalette.setColor(QPalette::Window, secondarySystemBackground(dark));
-    ui->playerToolbar->setPalette(toolbarPalette);
-    // A muted part is lit, like a pressed mute button on a desk; the chosen
-    // cycle is the filled segment.
-    const QString switchStyle =
-        QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 8px; border: 1px solid %1; }"
-                       "QPushButton:checked { background: %2; color: white; border-color: %2; }")
-            .arg(secondaryLabelColor(dark).name(), red.name());
+    QList<QAbstractButton*> switches;
     for (int index = 0; index < mutedChannelCount; ++index)
-        muteButton(index)->setStyleSheet(switchStyle);
+        switches << muteButton(index);
+    PlayerBarLook::apply(ui->playerToolbar, tempoLabel, switches, dark);
+    // The chosen cycle is the filled segment.
     const QString segmentStyle =
         QStringLiteral("QPushButton { padding: 6px 10px; border: 1px solid %1; border-radius: 0; }"
                        "QPushButton:checked { background: %1; color: white; }"
                        "QPushButton:disabled { color: %2; border-color: %2; }")
             .arg(red.name(), tertiaryLabelColor(dark).name(QColor::HexArgb));
     barsSegmentedControl->setStyleSheet(segmentStyle);
-    QPalette tempoPalette = tempoLabel->palette();
-    tempoPalette.setColor(QPalette::WindowText, labelColor(dark));
-    tempoLabel->setPalette(tempoPalette);
 }
 
 // MARK: Set-up
@@ -504,21 +484,13 @@ void FillViewController::toggleMetronome(QObject*) {
 
 // MARK: Tempo
 
-namespace {
-
-TempoControl::Sender tempoSender(QObject* sender) {
-    return qobject_cast<QAction*>(sender) != nullptr ? TempoControl::Sender::keyCommand
-                                                     : TempoControl::Sender::button;
-}
-
-} // namespace
 
 void FillViewController::incrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::up, tempoSender(sender));
+    tempo.step(TempoControl::Direction::up, PlayerBarLook::tempoSender(sender));
 }
 
 void FillViewController::decrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::down, tempoSender(sender));
+    tempo.step(TempoControl::Direction::down, PlayerBarLook::tempoSender(sender));
 }
 
 void FillViewController::incrementTempoButtonPressed() {

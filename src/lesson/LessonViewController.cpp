@@ -5,6 +5,7 @@
 #include "LessonEngine.h"
 #include "PatternFile.h"
 #include "PlaybackProgressView.h"
+#include "PlayerBarLook.h"
 #include "PracticeTempoView.h"
 #include "PracticeTimerView.h"
 #include "catalogue/DataStore.h"
@@ -191,19 +192,7 @@ void LessonViewController::viewDidLoad() {
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
-    QFont tempoFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    tempoFont.setPointSize(28);
-    tempoFont.setBold(true);
-    tempoLabel->setFont(tempoFont);
-    tempoLabel->setMinimumWidth(QFontMetrics(tempoFont).horizontalAdvance(QStringLiteral("000")) + 8);
-    QFont stepFont = incrementTempoButton->font();
-    stepFont.setPointSize(22);
-    stepFont.setBold(true);
-    for (QToolButton* button : {incrementTempoButton, decrementTempoButton}) {
-        button->setFont(stepFont);
-        button->setFixedSize(48, 48);
-        button->setAutoRaise(true);
-    }
+    PlayerBarLook::styleTempo(tempoLabel, decrementTempoButton, incrementTempoButton);
     playButton->setFixedSize(80, 80);
     QFont timerFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     timerFont.setPointSize(14);
@@ -547,13 +536,11 @@ void LessonViewController::toggleBass(QObject*) {
 }
 
 void LessonViewController::incrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::up,
-               qobject_cast<QAction*>(sender) != nullptr ? TempoControl::Sender::keyCommand : TempoControl::Sender::button);
+    tempo.step(TempoControl::Direction::up, PlayerBarLook::tempoSender(sender));
 }
 
 void LessonViewController::decrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::down,
-               qobject_cast<QAction*>(sender) != nullptr ? TempoControl::Sender::keyCommand : TempoControl::Sender::button);
+    tempo.step(TempoControl::Direction::down, PlayerBarLook::tempoSender(sender));
 }
 
 void LessonViewController::incrementTempoButtonPressed() {
@@ -647,24 +634,14 @@ void LessonViewController::applyLayoutSpacing() {
         layout->setSpacing(std::max(static_cast<int>(w * 0.03), 8));
     const bool dark = isDarkAppearance(this);
     const QColor red = systemRed(dark);
-    QPalette toolbarPalette = playerToolbar->palette();
-    toolbarPalette.setColor(QPalette::Window, secondarySystemBackground(dark));
-    playerToolbar->setPalette(toolbarPalette);
-    // A muted switch is lit: red with white text, like a pressed mute button on a desk.
-    const QString switchStyle =
-        QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 8px; border: 1px solid %1; }"
-                       "QPushButton:checked { background: %2; color: white; border-color: %2; }")
-            .arg(secondaryLabelColor(dark).name(), red.name());
-    for (QPushButton* button : {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton,
-                                bassButton, countInButton})
-        button->setStyleSheet(switchStyle);
+    PlayerBarLook::apply(playerToolbar, tempoLabel,
+                         {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton,
+                          bassButton, countInButton},
+                         dark);
     for (QProgressBar* bar : {practiceTimerProgressView, practiceTempoProgressView})
         bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; border-radius: 2px; }"
                                           "QProgressBar::chunk { background: %2; border-radius: 2px; }")
                                .arg(secondaryLabelColor(dark).name(), red.name()));
-    QPalette tempoPalette = tempoLabel->palette();
-    tempoPalette.setColor(QPalette::WindowText, labelColor(dark));
-    tempoLabel->setPalette(tempoPalette);
 }
 
 void LessonViewController::applicationWillResignActive() {

@@ -1,3 +1,4 @@
+#include "FakeEngine.h"
 #include "FillsTestSupport.h"
 #include "ManualClock.h"
 
@@ -52,7 +53,7 @@ protected:
     double grooveMarker() const { return screen->mainPlaybackProgressView->barCycleCompletion(); }
     double pageMarker() const { return screen->currentPageMarker()->barCycleCompletion(); }
 
-    RecordingEngine engine;
+    FakeEngine engine;
     ManualClock clock;
     TemporaryProgressStore progress;
     std::unique_ptr<FillViewController> screen;
@@ -88,11 +89,11 @@ TEST_F(FillViewControllerTest, PlayingWritesTheChosenFillsCycleAndStopsAgain) {
     open(pattern, 120);
     screen->playButtonAction(screen->playButton);
 
-    ASSERT_EQ(engine.written.size(), 1u);
+    ASSERT_EQ(engine.writes, 1);
     const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(pattern, 1);
-    EXPECT_EQ(engine.written[0], PatternFile::fills(pattern, pattern.fills->at(0), cycle, 120));
-    ASSERT_EQ(engine.playedChannels.size(), 1u);
-    EXPECT_EQ(engine.playedChannels[0], (ChannelFlags{true, true, true, true, false, false}));
+    EXPECT_EQ(engine.lastFile, PatternFile::fills(pattern, pattern.fills->at(0), cycle, 120));
+    ASSERT_EQ(engine.plays, 1);
+    EXPECT_EQ(engine.lastFlags, (ChannelFlags{true, true, true, true, false, false}));
     EXPECT_EQ(screen->playButtonSymbol(), QStringLiteral("stop.fill"));
     EXPECT_TRUE(screen->isPlaybackTimerRunning());
     EXPECT_EQ(command("playButtonAction:")->text(), QStringLiteral("Stop"));
@@ -136,13 +137,12 @@ TEST_F(FillViewControllerTest, ChangingPageOrBarsStopsAndTheNextStartUsesTheChoi
     EXPECT_EQ(screen->fillsPageControl->currentPage(), 1);
 
     screen->playButtonAction(nullptr);
+    EXPECT_EQ(engine.lastFile,
+              PatternFile::fills(pattern, pattern.fills->at(1), FillsDisplay::cycleForSegment(pattern, 1), 100));
     screen->barsSegmentedControl->findChild<QAbstractButton*>(QStringLiteral("barsSegment3"))->click();
     EXPECT_FALSE(engine.playing);
     screen->playButtonAction(nullptr);
-    ASSERT_EQ(engine.written.size(), 3u);
-    EXPECT_EQ(engine.written[1],
-              PatternFile::fills(pattern, pattern.fills->at(1), FillsDisplay::cycleForSegment(pattern, 1), 100));
-    EXPECT_EQ(engine.written[2],
+    EXPECT_EQ(engine.lastFile,
               PatternFile::fills(pattern, pattern.fills->at(1), FillsDisplay::cycleForSegment(pattern, 3), 100));
 }
 
@@ -151,7 +151,7 @@ TEST_F(FillViewControllerTest, MutesReachTheEngineAndTheButtonsFollowAMomentLate
     screen->playButtonAction(nullptr);
     command("toggleMetronome:")->trigger();
     command("toggleLeftHand:")->trigger();
-    EXPECT_EQ(engine.muteCalls, (std::vector<std::pair<int, bool>>{{4, false}, {0, true}}));
+    EXPECT_EQ(engine.mutes, (std::vector<std::pair<bool, int>>{{false, 4}, {true, 0}}));
     EXPECT_TRUE(screen->metronomeButton->isChecked());
     clock.advance(0.01);
     EXPECT_FALSE(screen->metronomeButton->isChecked());
@@ -160,7 +160,7 @@ TEST_F(FillViewControllerTest, MutesReachTheEngineAndTheButtonsFollowAMomentLate
     EXPECT_FALSE(command("toggleLeftHand:")->isChecked());
 
     screen->lfButton->click();
-    EXPECT_EQ(engine.muteCalls.back(), (std::pair<int, bool>{1, true}));
+    EXPECT_EQ(engine.mutes.back(), (std::pair<bool, int>{true, 1}));
     clock.advance(0.01);
     EXPECT_TRUE(screen->lfButton->isChecked());
 }
@@ -181,8 +181,8 @@ TEST_F(FillViewControllerTest, TempoKeysStepWithinTheLimits) {
 TEST_F(FillViewControllerTest, NoSoundLeavesThePlayButtonUsable) {
     open(shippedPatternWithFills(1), 100);
     for (const bool writable : {false, true}) {
-        engine.canWrite = writable;
-        engine.canPlay = false;
+        engine.failWrite = !writable;
+        engine.failPlay = true;
         screen->playButtonAction(nullptr);
         EXPECT_FALSE(screen->playButton->isHidden()) << writable;
         EXPECT_TRUE(screen->activityIndicator->isHidden()) << writable;
@@ -217,7 +217,7 @@ TEST_F(FillViewControllerTest, KeyCommandsHaveTheirTitlesAndKeys) {
 TEST(FillViewControllerDeathTest, MissingFillPictureStopsTheProgram) {
     Pattern pattern = shippedPatternWithFills(1);
     pattern.subGenreIdentifier = QStringLiteral("00No Such Style");
-    RecordingEngine engine;
+    FakeEngine engine;
     ManualClock clock;
     TemporaryProgressStore progress;
     EXPECT_EXIT(
