@@ -133,10 +133,10 @@ LessonViewController::~LessonViewController() {
     clock.cancel(practiceTimer);
     clock.cancel(practiceTempoTimer);
     clock.cancel(pendingStart);
-    // The engine outlives the screen; it must not call into a destroyed one.
+    // The engine outlives the screen. Its handler holds the screen weakly,
+    // and may by now be another screen's, so it is left in place.
     if (engine.isPlaying() || positionIndicatorTimer != LessonClock::noTimer)
         engine.stop();
-    engine.setMidiEventHandler({});
 }
 
 void LessonViewController::viewDidLoad() {

@@ -118,6 +118,12 @@ bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool
     streamPositionKnown = AudioDriverSelection::driverNamed(fluidSettings) != QLatin1String("file");
     fluidDriver = streamPositionKnown ? new_fluid_audio_driver2(fluidSettings, renderInBlocks, &context)
                                       : new_fluid_audio_driver(fluidSettings, fluidSynth);
+    // The driver may have moved the synthesizer to its own rate (JACK does).
+    // Between our render and the loudspeaker ALSA and PulseAudio hold the
+    // periods queued before it (one, with two periods); a JACK back end holds
+    // two periods of its own, as a three-period buffer would here.
+    const bool jack = AudioDriverSelection::driverNamed(fluidSettings) == QLatin1String("jack");
+    heard = HeardClock(sampleRateOf(fluidSettings), periodSize, jack ? 3 : periods);
     if (fluidDriver == nullptr)
         return fail(
             QStringLiteral("❌ No audio output device: FluidSynth could not start its \"%1\" audio driver")

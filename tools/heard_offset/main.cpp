@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -31,10 +32,18 @@ struct Recording {
     jack_client_t* client = nullptr;
     jack_port_t* input = nullptr;
     std::vector<float> samples;
-    std::vector<std::pair<std::size_t, jack_time_t>> cycles; // first sample index, time of the cycle's first frame
+    // First sample index of each cycle, and the steady clock time (µs) at
+    // which the cycle was processed: the engine rendered it just before, in
+    // the same cycle, and the back end plays it after its playback latency.
+    std::vector<std::pair<std::size_t, qint64>> cycles;
     std::atomic<std::size_t> written{0};
     std::atomic<std::size_t> cycleCount{0};
 };
+
+qint64 steadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int record(jack_nframes_t frames, void* data) {
     auto& r = *static_cast<Recording*>(data);
@@ -45,15 +54,10 @@ int record(jack_nframes_t frames, void* data) {
     std::copy(in, in + frames, r.samples.begin() + static_cast<std::ptrdiff_t>(at));
     const std::size_t cycle = r.cycleCount.load(std::memory_order_relaxed);
     if (cycle < r.cycles.size())
-        r.cycles[cycle] = {at, jack_frames_to_time(r.client, jack_last_frame_time(r.client))};
+        r.cycles[cycle] = {at, steadyMicroseconds()};
     r.cycleCount.store(cycle + 1, std::memory_order_release);
     r.written.store(at + frames, std::memory_order_release);
     return 0;
-}
-
-qint64 steadyMicroseconds() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 QByteArray kickLane() {
@@ -153,24 +157,31 @@ int main(int argc, char** argv) {
         if (!any || i - lastLoud > static_cast<std::size_t>(rate / 10)) {
             // The cycle holding sample i, and its first frame's time.
             auto cycle = std::upper_bound(recording.cycles.begin(), recording.cycles.begin() + static_cast<std::ptrdiff_t>(cycles),
-                                          std::pair<std::size_t, jack_time_t>{i, ~jack_time_t{0}});
+                                          std::pair<std::size_t, qint64>{i, std::numeric_limits<qint64>::max()});
             --cycle;
             const double offset = static_cast<double>(i - cycle->first) / rate * 1e6;
-            heard.push_back(static_cast<qint64>(cycle->second) + static_cast<qint64>(offset) +
+            heard.push_back(cycle->second + static_cast<qint64>(offset) +
                             static_cast<qint64>(playback.max / rate * 1e6));
         }
         any = true;
         lastLoud = i;
     }
-    const std::size_t count = std::min(heard.size(), shown.size());
+    // The first kicks sound before the recorder is connected, so each hit is
+    // paired with the nearest onset (kicks are 500 ms apart).
+    std::vector<double> offsets;
+    for (const qint64 time : shown) {
+        const auto nearest = std::min_element(heard.begin(), heard.end(), [&](qint64 a, qint64 b) {
+            return std::llabs(a - time) < std::llabs(b - time);
+        });
+        if (nearest != heard.end() && std::llabs(*nearest - time) < 250'000)
+            offsets.push_back(static_cast<double>(time - *nearest) / 1000.0);
+    }
+    const std::size_t count = offsets.size();
     if (count < 4) {
         std::fprintf(stderr, "quintavo-heard-offset: %zu onsets and %zu hits: too few to compare\n", heard.size(),
                      shown.size());
         return 1;
     }
-    std::vector<double> offsets;
-    for (std::size_t i = 0; i < count; ++i)
-        offsets.push_back(static_cast<double>(shown[i] - heard[i]) / 1000.0);
     std::vector<double> sorted = offsets;
     std::sort(sorted.begin(), sorted.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
     std::printf("JACK dummy at %.0f Hz, period 1024, playback latency %u frames\n", rate, playback.max);
