@@ -3,11 +3,14 @@
 // identifier, as on the command line).
 #include "catalogue/DataStore.h"
 #include "lesson/LessonViewController.h"
+#include "platform/StoreProblems.h"
+#include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
 #include "progress/ProgressStore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -55,5 +58,15 @@ int main(int argc, char** argv) {
     layout->addWidget(lesson);
     window.resize(1280, 800);
     window.show();
+    // A problem with the stored settings (one met at start-up, before there
+    // was a window, or later) shows once per kind as a HUD; the console has
+    // every occurrence. Started from the event loop, so the window is laid
+    // out and the HUD centred on it.
+    QTimer::singleShot(0, &window, [&window] {
+        quintavo::StoreProblems::shared().listen(&window, [&window](const quintavo::StoreProblem& problem) {
+            quintavo::Hud::show(&window, problem.userText, quintavo::HudAnimation::failure,
+                                {.drawMilliseconds = 350, .holdMilliseconds = 4000, .fadeMilliseconds = 400});
+        });
+    });
     return QApplication::exec();
 }
