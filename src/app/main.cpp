@@ -1,18 +1,22 @@
-// The program: one window with the lesson screen. The catalogue's first
-// pattern opens unless --pattern names another (by display name or
-// identifier, as on the command line).
+// The program: start-up, then one window built by the shell. The wide
+// layout's lesson column starts with the catalogue's first pattern unless
+// --pattern names another (by display name or identifier, as on the command
+// line).
 #include "catalogue/DataStore.h"
-#include "lesson/LessonViewController.h"
+#include "fills_video/FillViewController.h"
+#include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
-#include "progress/ProgressStore.h"
+#include "shell/AppDelegate.h"
+#include "shell/MainWindow.h"
+#include "shell/SceneDelegate.h"
+#include "shell/ShellContext.h"
+#include "shell/ShellKeys.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
-#include <QVBoxLayout>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -20,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quintavo"));
     QApplication::setOrganizationName(QStringLiteral("Quintavo"));
+    QApplication::setDesktopFileName(QStringLiteral("app.quintavo.Quintavo"));
     quintavo::installTranslations(application);
 
     QCommandLineParser parser;
@@ -31,16 +36,22 @@ int main(int argc, char** argv) {
     const QCommandLineOption idiomOption(QStringList{QStringLiteral("idiom")},
                                          QStringLiteral("Lay the program out as on a phone or a desktop."),
                                          QStringLiteral("phone|desktop"));
+    const QCommandLineOption appearanceOption(QStringList{QStringLiteral("appearance")},
+                                              QStringLiteral("Show the light or the dark appearance."),
+                                              QStringLiteral("light|dark"));
     parser.addOption(patternOption);
     parser.addOption(idiomOption);
+    parser.addOption(appearanceOption);
     parser.process(application);
 
-    quintavo::ProgressStore::standard().registerDefaultSettings();
+    quintavo::ShellContext& context = quintavo::ShellContext::standard();
+    quintavo::AppDelegate::didFinishLaunching(application, context.progress, context.store);
+    quintavo::registerFillsPlayer();
 
     const quintavo::Pattern* pattern = nullptr;
     if (parser.isSet(patternOption)) {
         const QString name = parser.value(patternOption);
-        pattern = quintavo::DataStore::shared().patternNamed(name);
+        pattern = context.catalogue.patternNamed(name);
         if (pattern == nullptr) {
             std::fprintf(stderr, "quintavo: no pattern named \"%s\" (quintavo-cli list shows them all)\n",
                          qPrintable(name));
@@ -48,23 +59,19 @@ int main(int argc, char** argv) {
         }
     }
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Quintavo"));
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* lesson = new quintavo::LessonViewController;
-    if (pattern != nullptr)
-        lesson->pattern = *pattern;
-    layout->addWidget(lesson);
-    window.resize(1280, 800);
-    window.show();
+    quintavo::SceneDelegate scene(
+        context, quintavo::SceneDelegate::idiomFrom(QApplication::arguments(),
+                                                    context.store.object(quintavo::ShellKey::deviceIdiom).toString()));
+    scene.setInitialPattern(pattern);
+    scene.setUp();
     // A problem with the stored settings (one met at start-up, before there
     // was a window, or later) shows once per kind as a HUD; the console has
     // every occurrence. Started from the event loop, so the window is laid
     // out and the HUD centred on it.
-    QTimer::singleShot(0, &window, [&window] {
-        quintavo::StoreProblems::shared().listen(&window, [&window](const quintavo::StoreProblem& problem) {
-            quintavo::Hud::show(&window, problem.userText, quintavo::HudAnimation::failure,
+    QWidget* window = scene.window();
+    QTimer::singleShot(0, window, [window] {
+        quintavo::StoreProblems::shared().listen(window, [window](const quintavo::StoreProblem& problem) {
+            quintavo::Hud::show(window, problem.userText, quintavo::HudAnimation::failure,
                                 {.drawMilliseconds = 350, .holdMilliseconds = 4000, .fadeMilliseconds = 400});
         });
     });

@@ -362,13 +362,18 @@ void PagingScrollView::wheelEvent(QWheelEvent* event) {
         return;
     }
     event->accept();
+    QPoint moved = pixels;
     if (pixels.isNull()) {
-        // A wheel with notches: one page per notch.
-        stopAnimation();
-        const int step = angle.x() >= wheelNotch / 2 ? -1 : (angle.x() <= -wheelNotch / 2 ? 1 : 0);
-        if (step != 0)
+        if (angle.x() % wheelNotch == 0) {
+            // A wheel with notches: one page per notch.
+            stopAnimation();
+            const int step = angle.x() > 0 ? -1 : 1;
             scrollToPage(std::clamp(currentPageIndex() + step, 0, std::max(0, pageCount() - 1)), true);
-        return;
+            return;
+        }
+        // Fine steps without pixels (touchpads on X11): about half a pixel
+        // per eighth of a degree, as a scrolled list moves.
+        moved = QPoint(angle.x() / 2, 0);
     }
     // Smooth scrolling without phases: follow it, settle once it is quiet.
     if (!wheelActive) {
@@ -376,7 +381,7 @@ void PagingScrollView::wheelEvent(QWheelEvent* event) {
         wheelActive = true;
         wheelStartPage = currentPageIndex();
     }
-    setContentOffset(clampedOffset(offset - pixels.x()));
+    setContentOffset(clampedOffset(offset - moved.x()));
     wheelSettle->start();
 }
 

@@ -55,6 +55,10 @@ VideoPlayerView::VideoPlayerView(QWidget* parent)
 
 VideoPlayerView::~VideoPlayerView() {
     releasePlayer();
+    // An owner may have moved the content out (to a full-screen container, or
+    // off screen); it is still this view's to delete.
+    if (view && view->parentWidget() != this)
+        delete view;
 }
 
 bool VideoPlayerView::canDecodeVideos() {

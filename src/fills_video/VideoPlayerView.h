@@ -58,6 +58,7 @@ public:
 
     // The content that fills the view (video output and toolbar); the owner
     // moves it between its normal and full-screen containers.
+    // The content goes with this view even when it stands elsewhere.
     QWidget* contentView() const { return view; }
 
     // The file now loaded, if any.
@@ -92,7 +93,7 @@ private:
     void reportPlayerError();
 
     std::unique_ptr<Ui::VideoPlayerView> ui;
-    QWidget* view = nullptr;
+    QPointer<QWidget> view;
     bool fullscreen = false;
     std::optional<Pattern> pattern;
     std::function<void(bool)> fullscreenRequested;

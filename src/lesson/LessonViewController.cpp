@@ -5,6 +5,7 @@
 #include "LessonEngine.h"
 #include "PatternFile.h"
 #include "PlaybackProgressView.h"
+#include "PlayerBarLook.h"
 #include "PracticeTempoView.h"
 #include "PracticeTimerView.h"
 #include "catalogue/DataStore.h"
@@ -14,6 +15,7 @@
 #include "platform/Console.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
+#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/Localization.h"
 #include "platform/widgets/NotationImages.h"
 #include "platform/widgets/ResponderChain.h"
@@ -55,7 +57,7 @@ constexpr int timerPopupWidth = 160;
 constexpr int timerPopupHeight = 200;
 constexpr int tempoPopupWidth = 220;
 constexpr int tempoPopupHeight = 260;
-constexpr int badgeSide = 18;
+constexpr int badgeSide = 22;
 
 const Pattern& firstPattern() {
     const DataStore& catalogue = DataStore::shared();
@@ -65,33 +67,6 @@ const Pattern& firstPattern() {
                 return subGenre.patterns.first();
     static const Pattern none;
     return none;
-}
-
-struct KeyCommand {
-    const char* title;
-    QKeySequence shortcut;
-    const char* action;
-};
-
-QList<QAction*> makeCommands(const std::vector<KeyCommand>& commands, QObject* parent, QWidget* from) {
-    QList<QAction*> actions;
-    for (const KeyCommand& command : commands) {
-        auto* action = new QAction(LessonViewController::tr(command.title), parent);
-        action->setShortcut(command.shortcut);
-        action->setObjectName(QString::fromLatin1(command.action));
-        const QByteArray name(command.action);
-        QPointer<QWidget> origin(from);
-        const bool fixedOrigin = from != nullptr;
-        QObject::connect(action, &QAction::triggered, action, [action, name, origin, fixedOrigin] {
-            QWidget* start = fixedOrigin ? origin.data() : QApplication::focusWidget();
-            if (start == nullptr && !fixedOrigin)
-                start = QApplication::activeWindow();
-            if (start != nullptr)
-                sendAction(start, name, action);
-        });
-        actions.append(action);
-    }
-    return actions;
 }
 
 } // namespace
@@ -201,12 +176,15 @@ void LessonViewController::viewDidLoad() {
             applicationWillResignActive();
     });
 
+    installNavigationBarButtons();
+
     // The player's keys work wherever the focus is inside the screen.
     screenKeyCommands = playerKeyCommands(this, this) + viewKeyCommands(this, this) + patternKeyCommands(this, this);
     for (QAction* action : std::as_const(screenKeyCommands)) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+    refreshCommandsAfterTriggers();
     setFocusPolicy(Qt::StrongFocus);
 
     // Look: big, clear controls that a drummer reads from the kit.
@@ -214,19 +192,7 @@ void LessonViewController::viewDidLoad() {
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
     titleFont.setBold(true);
     titleLabel->setFont(titleFont);
-    QFont tempoFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    tempoFont.setPointSize(28);
-    tempoFont.setBold(true);
-    tempoLabel->setFont(tempoFont);
-    tempoLabel->setMinimumWidth(QFontMetrics(tempoFont).horizontalAdvance(QStringLiteral("000")) + 8);
-    QFont stepFont = incrementTempoButton->font();
-    stepFont.setPointSize(22);
-    stepFont.setBold(true);
-    for (QToolButton* button : {incrementTempoButton, decrementTempoButton}) {
-        button->setFont(stepFont);
-        button->setFixedSize(48, 48);
-        button->setAutoRaise(true);
-    }
+    PlayerBarLook::styleTempo(tempoLabel, decrementTempoButton, incrementTempoButton);
     playButton->setFixedSize(80, 80);
     QFont timerFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     timerFont.setPointSize(14);
@@ -237,8 +203,10 @@ void LessonViewController::viewDidLoad() {
         badge->setFixedSize(badgeSide, badgeSide);
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    for (QToolButton* button : {practiceTimerButton, practiceTempoButton})
-        button->setMinimumSize(72, 40);
+    for (QToolButton* button : {practiceTimerButton, practiceTempoButton}) {
+        button->setMinimumSize(80, 40);
+        button->installEventFilter(this);
+    }
     for (QProgressBar* bar : {practiceTimerProgressView, practiceTempoProgressView}) {
         bar->setFixedHeight(4);
         bar->setValue(0);
@@ -568,13 +536,11 @@ void LessonViewController::toggleBass(QObject*) {
 }
 
 void LessonViewController::incrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::up,
-               qobject_cast<QAction*>(sender) != nullptr ? TempoControl::Sender::keyCommand : TempoControl::Sender::button);
+    tempo.step(TempoControl::Direction::up, PlayerBarLook::tempoSender(sender));
 }
 
 void LessonViewController::decrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::down,
-               qobject_cast<QAction*>(sender) != nullptr ? TempoControl::Sender::keyCommand : TempoControl::Sender::button);
+    tempo.step(TempoControl::Direction::down, PlayerBarLook::tempoSender(sender));
 }
 
 void LessonViewController::incrementTempoButtonPressed() {
@@ -614,21 +580,20 @@ void LessonViewController::presentPracticePopup(QObject* sender, Screen* popup, 
 }
 
 void LessonViewController::updatePracticeTimerBadge() {
-    const qint64 value = store.practiceTimer();
-    practiceTimerBadge->setVisible(value != 0);
-    if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
-        practiceTimerBadge->setPixmap(QPixmap::fromImage(
-            SymbolImages::image(*symbol, {11, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
-    practiceTimerBadge->setToolTip(value > 0 ? tr("%1 minutes").arg(value) : QString());
+    showPracticeBadge(practiceTimerBadge, store.practiceTimer(), tr("%1 minutes"));
 }
 
 void LessonViewController::updatePracticeTempoBadge() {
-    const qint64 value = store.practiceTempoIncrement();
-    practiceTempoBadge->setVisible(value != 0);
+    showPracticeBadge(practiceTempoBadge, store.practiceTempoIncrement(), tr("+%1 BPM"));
+}
+
+void LessonViewController::showPracticeBadge(QLabel* badge, qint64 value, const QString& toolTip) {
+    badge->setVisible(value != 0);
+    // Below 1 the picture stays as it was; the badge is hidden anyway.
     if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
-        practiceTempoBadge->setPixmap(QPixmap::fromImage(
-            SymbolImages::image(*symbol, {11, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
-    practiceTempoBadge->setToolTip(value > 0 ? tr("+%1 BPM").arg(value) : QString());
+        badge->setPixmap(QPixmap::fromImage(
+            SymbolImages::image(*symbol, {15, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
+    badge->setToolTip(value > 0 ? toolTip.arg(value) : QString());
 }
 
 // MARK: Views
@@ -640,6 +605,16 @@ void LessonViewController::setPlayButtonSymbol(const QString& symbol, qreal poin
 
 void LessonViewController::setMarker(double barCycleCompletion) {
     playbackProgressView->setBarCycleCompletion(barCycleCompletion);
+}
+
+void LessonViewController::placeBadges() {
+    // Each badge sits on the top right corner of its button, like a count on an app icon.
+    for (const auto& [badge, button] : {std::pair{practiceTimerBadge, practiceTimerButton},
+                                        std::pair{practiceTempoBadge, practiceTempoButton}}) {
+        badge->setScaledContents(true);
+        badge->move(button->width() - badgeSide - 1, 1);
+        badge->raise();
+    }
 }
 
 void LessonViewController::placeMarker() {
@@ -659,24 +634,14 @@ void LessonViewController::applyLayoutSpacing() {
         layout->setSpacing(std::max(static_cast<int>(w * 0.03), 8));
     const bool dark = isDarkAppearance(this);
     const QColor red = systemRed(dark);
-    QPalette toolbarPalette = playerToolbar->palette();
-    toolbarPalette.setColor(QPalette::Window, secondarySystemBackground(dark));
-    playerToolbar->setPalette(toolbarPalette);
-    // A muted switch is lit: red with white text, like a pressed mute button on a desk.
-    const QString switchStyle =
-        QStringLiteral("QPushButton { padding: 6px 12px; border-radius: 8px; border: 1px solid %1; }"
-                       "QPushButton:checked { background: %2; color: white; border-color: %2; }")
-            .arg(secondaryLabelColor(dark).name(), red.name());
-    for (QPushButton* button : {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton,
-                                bassButton, countInButton})
-        button->setStyleSheet(switchStyle);
+    PlayerBarLook::apply(playerToolbar, tempoLabel,
+                         {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton,
+                          bassButton, countInButton},
+                         dark);
     for (QProgressBar* bar : {practiceTimerProgressView, practiceTempoProgressView})
         bar->setStyleSheet(QStringLiteral("QProgressBar { border: none; background: %1; border-radius: 2px; }"
                                           "QProgressBar::chunk { background: %2; border-radius: 2px; }")
                                .arg(secondaryLabelColor(dark).name(), red.name()));
-    QPalette tempoPalette = tempoLabel->palette();
-    tempoPalette.setColor(QPalette::WindowText, labelColor(dark));
-    tempoLabel->setPalette(tempoPalette);
 }
 
 void LessonViewController::applicationWillResignActive() {
@@ -703,26 +668,31 @@ void LessonViewController::hideEvent(QHideEvent* event) {
     Screen::hideEvent(event);
     if (event->spontaneous())
         return;
+    stopPresentedFillsPlayer();
     stopPlayback();
     idleTimer->setDisabled(false);
 }
 
 void LessonViewController::resizeEvent(QResizeEvent* event) {
     Screen::resizeEvent(event);
+    viewWillTransitionToSize();
     applyLayoutSpacing();
     placeMarker();
+    placeBadges();
 }
 
 bool LessonViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::LayoutRequest)
         placeMarker();
+    if ((watched == practiceTimerButton || watched == practiceTempoButton) && event->type() == QEvent::Resize)
+        placeBadges();
     return Screen::eventFilter(watched, event);
 }
 
 // MARK: Key commands
 
 QList<QAction*> LessonViewController::playerKeyCommands(QObject* parent, QWidget* from) {
-    return makeCommands({{QT_TR_NOOP("Play/Stop"), QKeySequence(Qt::Key_Space), "play"},
+    return makeKeyCommands("LessonViewController", {{QT_TR_NOOP("Play/Stop"), QKeySequence(Qt::Key_Space), "play"},
                          {QT_TR_NOOP("Increment Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Equal), "incrementTempo:"},
                          {QT_TR_NOOP("Decrement Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Minus), "decrementTempo:"},
                          {QT_TR_NOOP("Left Hand"), QKeySequence(Qt::CTRL | Qt::Key_1), "toggleLeftHand:"},

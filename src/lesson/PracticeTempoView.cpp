@@ -1,7 +1,7 @@
 #include "PracticeTempoView.h"
 
+#include "PracticePopupLook.h"
 #include "Stepper.h"
-#include "platform/widgets/SystemColors.h"
 #include "progress/UserSettings.h"
 #include "ui_PracticeTempoView.h"
 
@@ -23,19 +23,13 @@ PracticeTempoView::PracticeTempoView(ProgressStore& store, QWidget* parent)
     : Screen(parent), ui(std::make_unique<Ui::PracticeTempoView>()), settings(new UserSettings(store, this)) {
     ui->setupUi(this);
     setTitle(tr("Practice Tempo"));
-    QFont bold = ui->titleLabel->font();
-    bold.setBold(true);
-    ui->titleLabel->setFont(bold);
     ui->incrementStepper->setRange(0, largestIncrement);
     ui->incrementStepper->setStep(1);
     ui->incrementStepper->setValue(static_cast<int>(settings->practiceTempoIncrement()));
     ui->intervalStepper->setRange(shortestInterval, longestInterval);
     ui->intervalStepper->setStep(intervalStep);
     ui->intervalStepper->setValue(static_cast<int>(settings->practiceTempoInterval()));
-    QPalette destructive = ui->disableButton->palette();
-    destructive.setColor(QPalette::ButtonText, systemRed());
-    ui->disableButton->setPalette(destructive);
-    ui->disableButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    applyPracticePopupLook(ui->titleLabel, ui->disableButton);
     connect(ui->incrementStepper, &Stepper::valueChanged, this, [this](int value) {
         settings->setPracticeTempoIncrement(value);
         showValues();

@@ -1,11 +1,10 @@
 #include "PracticeTimerView.h"
 
+#include "PracticePopupLook.h"
 #include "Stepper.h"
-#include "platform/widgets/SystemColors.h"
 #include "progress/UserSettings.h"
 #include "ui_PracticeTimerView.h"
 
-#include <QPointer>
 #include <QTimer>
 
 namespace quintavo {
@@ -21,17 +20,11 @@ PracticeTimerView::PracticeTimerView(ProgressStore& store, QWidget* parent)
     : Screen(parent), ui(std::make_unique<Ui::PracticeTimerView>()), settings(new UserSettings(store, this)) {
     ui->setupUi(this);
     setTitle(tr("Practice Timer"));
-    QFont bold = ui->titleLabel->font();
-    bold.setBold(true);
-    ui->titleLabel->setFont(bold);
     ui->stepper->setRange(0, longestPracticeMinutes);
     ui->stepper->setStep(1);
     ui->stepper->setValue(static_cast<int>(settings->practiceTimer()));
     ui->stepper->setToolTip(tr("Practice length in minutes"));
-    QPalette destructive = ui->disableButton->palette();
-    destructive.setColor(QPalette::ButtonText, systemRed());
-    ui->disableButton->setPalette(destructive);
-    ui->disableButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    applyPracticePopupLook(ui->titleLabel, ui->disableButton);
     connect(ui->stepper, &Stepper::valueChanged, this, [this](int minutes) {
         settings->setPracticeTimer(minutes);
         showValue();

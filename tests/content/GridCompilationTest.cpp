@@ -181,6 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                  "01 00 95 1C 5A 83 60 95 1C 00 83 60 95 1C 00"}),
     [](const ::testing::TestParamInfo<BassCase>& info) { return std::string(info.param.name); });
 
+// The player repeats a bass line every so many passes; a pass of a two-bar
+// groove is two bars, so two bars of bass repeat with every pass.
+TEST(BassLanesOfTwoBarGrooves, RepeatEveryPassTheyCover) {
+    const QString text = snippetWithGroove(QStringLiteral("1/4"), {"bd xx"}, {"bars: 2"}) +
+                         QStringLiteral("bass: 4\n E1/4 | E1/4 | E1/4 | G1/4 |\n");
+    const CompileResult result = compileSnippet(text);
+    ASSERT_TRUE(result.succeeded()) << diagnosticTexts(result).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(onlyPattern(result).midiTexts().value(4).startsWith(QStringLiteral("02 00 95 1C 5A")));
+}
+
 TEST(Fills, FillsFromCopiesFillsAndCrashAndSharedNamesMustAgree) {
     const QString text =
         QStringLiteral("subgenre: 01Test\n"
@@ -207,6 +217,21 @@ TEST(Fills, AFillOfATwoBarGrooveSpansTwoBars) {
     const CompiledLanes& fill = onlyPattern(result).fills.first();
     for (const QByteArray& lane : fill.limbs)
         EXPECT_EQ(readLane(lane).events.last().tick, 2 * 3 * 480);
+}
+
+// In 7/8 the eighth is the beat: seven steps are the seven eighths of the
+// bar, fourteen its sixteenths, and one pass lasts seven beats.
+TEST(TimeSignatures, SevenEightCountsItsEighths) {
+    const CompileResult result = compileSnippet(
+        snippetWithGroove(QStringLiteral("7/8"), {"hh xxxxxxx", "sn ----X---X-----", "bd x------"}));
+    ASSERT_TRUE(result.succeeded()) << diagnosticTexts(result).join(QLatin1Char('\n')).toStdString();
+    const CompiledPattern& pattern = onlyPattern(result);
+    EXPECT_EQ(pattern.beatsPerBar, 7);
+    ASSERT_TRUE(pattern.groove);
+    for (const QByteArray& lane : pattern.groove->limbs)
+        EXPECT_EQ(readLane(lane).events.last().tick, 7 * 480);
+    EXPECT_EQ(struckNotes(pattern.groove->limbs).filter(QStringLiteral(" LH ")),
+              QStringList({"960 LH 40 120", "1920 LH 40 120"}));
 }
 
 TEST(Descriptions, LinesJoinAndEmptyLinesBreakParagraphs) {

@@ -38,7 +38,7 @@ const QStringList limbNames{"left hand", "left foot", "right foot", "right hand"
 std::optional<int> supportedBeats(const QString& timeSignature) {
     static const QHash<QString, int> beats{{"1/4", 1}, {"2/4", 2}, {"3/4", 3}, {"4/4", 4},
                                            {"5/4", 5}, {"6/4", 6}, {"7/4", 7}, {"2/2", 2},
-                                           {"6/8", 2}, {"9/8", 3}, {"12/8", 4}};
+                                           {"6/8", 2}, {"7/8", 7}, {"9/8", 3}, {"12/8", 4}};
     if (!beats.contains(timeSignature))
         return std::nullopt;
     return beats.value(timeSignature);
@@ -212,7 +212,10 @@ TEST_F(ShippedCatalogue, EveryStruckNoteLightsTheKitForItsLimb) {
     expectNoViolations(violations);
 }
 
-TEST_F(ShippedCatalogue, BassLanesSpanTheirBarsOnOneBarPatterns) {
+// The player repeats a bass line every bassLoopBars passes of the groove, so
+// the line spans that many passes: bars of a one-bar groove, pairs of bars of
+// a two-bar one.
+TEST_F(ShippedCatalogue, BassLanesSpanWholePassesOfTheirGroove) {
     QStringList violations;
     for (const ShippedPattern& shipped : patterns) {
         const MIDI& midi = shipped.pattern->midi;
@@ -221,15 +224,14 @@ TEST_F(ShippedCatalogue, BassLanesSpanTheirBarsOnOneBarPatterns) {
         const QString where = shipped.where() + ": bass: ";
         if (midi.bassLoopBars < 1 || midi.bassLoopBars > 8)
             violations.append(where + QStringLiteral("%1 bars").arg(midi.bassLoopBars));
-        if (shipped.pattern->bars != 1)
-            violations.append(where + "on a two-bar pattern");
         const LaneReading reading = readLane(midi.bass);
         if (!reading.fault.isEmpty() || reading.events.isEmpty()) {
             violations.append(where + (reading.fault.isEmpty() ? QStringLiteral("empty") : reading.fault));
             continue;
         }
-        const int loopTicks =
-            static_cast<int>(midi.bassLoopBars * shipped.pattern->beatsPerBar()) * ticksPerBeat;
+        const int loopTicks = static_cast<int>(midi.bassLoopBars * shipped.pattern->bars *
+                                               shipped.pattern->beatsPerBar()) *
+                              ticksPerBeat;
         if (reading.events.last().tick != loopTicks)
             violations.append(
                 where +

@@ -91,18 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "00Rock & Pop",
                   "subgenre: 01Test\npattern: 01Case\ntempo: 100\ndifficulty: 6\n> A.\ngroove:\n hh x\n",
                   {"t.drums:4: difficulty 6 is outside 1 to 5"}},
-        ErrorCase{
-            "SevenEight",
-            "00Rock & Pop",
-            HEAD "time: 7/8\ngroove:\n hh xxxxxxx\n",
-            {"t.drums:6: 7/8 would be played as four beats; write the groove as 'time: 7/4' with the eighth "
-             "note as the beat"}},
         ErrorCase{"UnsupportedTimeSignature",
                   "00Rock & Pop",
                   HEAD "time: 11/8\ngroove:\n hh x\n",
                   {"t.drums:6: time signature '11/8' is not one the program plays (use: 1/4 2/4 3/4 4/4 5/4 "
                    "6/4 7/4 "
-                   "2/2 6/8 9/8 12/8)"}},
+                   "2/2 6/8 7/8 9/8 12/8)"}},
         ErrorCase{"RudimentNotInFour",
                   "90Rudiments",
                   HEAD "time: 3/4\ngroove:\n sn xxx\n",
@@ -250,10 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"t.drums:10: 'Funk 2' shares its fill pictures with 'Funk 1' (fill name 'Funk') but its "
                    "fills or "
                    "crash differ; write 'fills from: 01Funk 1'"}},
-        ErrorCase{"BassOnATwoBarPattern",
+        ErrorCase{"OddBassLineOnATwoBarPattern",
                   "00Rock & Pop",
-                  HEAD "bars: 2\ngroove:\n hh xx\nbass: 1\n E1/1\n",
-                  {"t.drums:9: bass lines belong to one-bar patterns; this one has 'bars: 2'"}},
+                  HEAD "bars: 2\ngroove:\n hh xx\nbass: 3\n E1/1 E1/1 E1/1\n",
+                  {"t.drums:9: a two-bar groove takes a bass line of 2, 4, 6 or 8 bars, not 3"}},
         ErrorCase{"BassTooManyBars",
                   "00Rock & Pop",
                   HEAD "groove:\n hh x\nbass: 9\n E1/1\n",

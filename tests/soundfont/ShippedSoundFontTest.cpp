@@ -209,10 +209,8 @@ TEST_F(ShippedSoundFont, ClosingTheHiHatChokesItsOpenSound) {
 }
 
 // Peaks at velocity 100 against the median of the four limbs' normal strokes:
-// nothing stands far out of the kit, soft variants may sit lower, the click
-// is heard over the kit and the crash accent after a fill (velocity 100, as
-// the lessons write it) stands level with it. At full velocity no single note
-// clips.
+// nothing stands far out of the kit and soft variants may sit lower. At full
+// velocity no single note clips.
 TEST_F(ShippedSoundFont, LevelsStayWithinTheKit) {
     std::vector<std::pair<const ContractNote*, double>> kit;
     std::vector<double> normalPeaks;
@@ -234,12 +232,24 @@ TEST_F(ShippedSoundFont, LevelsStayWithinTheKit) {
         EXPECT_GT(peak, median - (note->soft ? 15.0 : 10.0)) << qPrintable(describe(*note));
     }
 
+    // Against a normal snare stroke and an accented backbeat, as a student
+    // hears them in a groove: the click guides from under the snare, the
+    // crash after a fill stands at least level with a snare stroke even at
+    // the default velocity 64, and a ghost note stays within earshot of the
+    // backbeat before it.
+    const double snare = decibels(play(0, 0, 38, 90, 0.5).peak());
+    const double backbeat = decibels(play(0, 0, 40, 120, 0.5).peak());
     const double click = decibels(play(4, 4, 37, 70, 0.3).peak());
-    EXPECT_GT(click, median - 3.0);
-    EXPECT_LT(click, median + 6.0);
-    const double crash = decibels(play(percussionChannel, 0, 57, 100, 0.5).peak());
-    EXPECT_GT(crash, median - 6.0);
-    EXPECT_LT(crash, median + 6.0);
+    EXPECT_LT(click, snare - 2.0);
+    EXPECT_GT(click, snare - 12.0);
+    const double defaultCrash = decibels(play(percussionChannel, 0, 57, 64, 0.5).peak());
+    const double loudCrash = decibels(play(percussionChannel, 0, 57, 110, 0.5).peak());
+    EXPECT_GT(defaultCrash, snare);
+    EXPECT_GT(loudCrash, defaultCrash);
+    EXPECT_LT(loudCrash, median + 12.0);
+    const double ghost = decibels(play(0, 0, 52, 35, 0.5).peak());
+    EXPECT_GT(ghost, backbeat - 23.0);
+    EXPECT_LT(ghost, snare - 6.0);
 
     for (const ContractNote& note : contract) {
         if (note.silent)

@@ -47,6 +47,25 @@ public:
     std::vector<int> clicked;
 };
 
+// A paging view of the given size over a recording delegate, laid out once.
+struct Row {
+    Row(int pages, QSize size, bool withButtons = false) : delegate(pages) {
+        delegate.withButtons = withButtons;
+        view.setDelegate(&delegate);
+        view.resize(size);
+        view.layoutPages();
+    }
+    // On screen, for gestures that go through the window.
+    bool show() {
+        view.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&view);
+        view.layoutPages();
+        return exposed;
+    }
+    RecordingDelegate delegate;
+    PagingScrollView view;
+};
+
 bool waitForRest(PagingScrollView& view) {
     return test::waitUntil([&] { return !view.isScrolling(); });
 }
@@ -63,21 +82,17 @@ TEST(PagingScrollView, CurrentPageIsTheOneMoreThanHalfShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " wide at " + std::to_string(c.offsetInPages));
-        RecordingDelegate delegate(3);
-        PagingScrollView view;
-        view.setDelegate(&delegate);
-        view.resize(c.width, 200);
-        view.layoutPages();
+        Row row(3, {c.width, 200});
+        PagingScrollView& view = row.view;
         view.setContentOffset(c.offsetInPages * c.width);
         EXPECT_EQ(view.currentPageIndex(), c.page);
     }
 }
 
 TEST(PagingScrollView, LayoutAsksForEveryPageAndLinesThemUp) {
-    RecordingDelegate delegate(3);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
+    Row row(3, {400, 300});
+    PagingScrollView& view = row.view;
+    RecordingDelegate& delegate = row.delegate;
     delegate.calls.clear();
     view.layoutPages();
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"count", "view 0", "view 1", "view 2"}));
@@ -90,11 +105,8 @@ TEST(PagingScrollView, LayoutAsksForEveryPageAndLinesThemUp) {
 }
 
 TEST(PagingScrollView, ZeroPagesGiveAnEmptyRow) {
-    RecordingDelegate delegate(0);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
-    view.layoutPages();
+    Row row(0, {400, 300});
+    PagingScrollView& view = row.view;
     EXPECT_EQ(view.contentSize().width(), 0);
     EXPECT_EQ(view.pageCount(), 0);
     EXPECT_EQ(view.currentPageIndex(), 0);
@@ -118,11 +130,9 @@ TEST(PagingScrollView, RebuildKeepsTheCurrentPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        RecordingDelegate delegate(4);
-        PagingScrollView view;
-        view.setDelegate(&delegate);
-        view.resize(400, 300);
-        view.layoutPages();
+        Row row(4, {400, 300});
+        PagingScrollView& view = row.view;
+        RecordingDelegate& delegate = row.delegate;
         view.scrollToPage(2, false);
         const QPointer<QWidget> oldPage = view.pageView(2);
         delegate.pages = c.pagesAfter;
@@ -136,11 +146,9 @@ TEST(PagingScrollView, RebuildKeepsTheCurrentPage) {
 }
 
 TEST(PagingScrollView, EveryMovementLoadsTheNeighboursAndReportsThePage) {
-    RecordingDelegate delegate(3);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
-    view.layoutPages();
+    Row row(3, {400, 300});
+    PagingScrollView& view = row.view;
+    RecordingDelegate& delegate = row.delegate;
     delegate.changes.clear();
     for (qreal x : {100.0, 150.0, 250.0, 260.0})
         view.setContentOffset(x);
@@ -148,7 +156,7 @@ TEST(PagingScrollView, EveryMovementLoadsTheNeighboursAndReportsThePage) {
 }
 
 // One gesture by each kind of input, starting on page 1 of three.
-enum class Input { mouse, touch, trackpad, smoothWheel, wheel };
+enum class Input { mouse, touch, trackpad, smoothWheel, fineAngleWheel, wheel };
 
 // The pointer moves on the screen while the page under it moves with the
 // row, so positions are fixed on the screen and the page's own follow.
@@ -177,14 +185,20 @@ void touchSwipe(QWidget* window, QPoint from, int dx, int steps) {
     QTest::touchEvent(window, device).release(0, from + QPoint(dx, 0), window);
 }
 
-void trackpadScroll(QWidget* on, QPoint at, int dx, int steps, int millisecondsPerStep, bool phases = true) {
+// With phases (Wayland, macOS-style trackpads), or without them and with
+// pixels or only fine angles (X11).
+enum class Scrolling { phases, pixelsOnly, anglesOnly };
+
+void trackpadScroll(QWidget* on, QPoint at, int dx, int steps, int millisecondsPerStep,
+                    Scrolling kind = Scrolling::phases) {
     quint64 time = 5000;
     auto send = [&](Qt::ScrollPhase phase, QPoint pixels) {
-        if (!phases && phase != Qt::ScrollUpdate)
+        if (kind != Scrolling::phases && phase != Qt::ScrollUpdate)
             return;
-        if (!phases)
+        if (kind != Scrolling::phases)
             phase = Qt::NoScrollPhase;
-        QWheelEvent event(at, on->mapToGlobal(at), pixels, pixels * 2, Qt::NoButton, Qt::NoModifier, phase, false);
+        QWheelEvent event(at, on->mapToGlobal(at), kind == Scrolling::anglesOnly ? QPoint() : pixels, pixels * 2,
+                          Qt::NoButton, Qt::NoModifier, phase, false);
         event.setTimestamp(time);
         QApplication::sendEvent(on, &event);
     };
@@ -221,18 +235,15 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
         {"two-finger scroll short of half a page", Input::trackpad, 120, 100, 1},
         {"two-finger flick", Input::trackpad, 80, 5, 0},
         {"smooth scrolling without phases settles on the nearest page", Input::smoothWheel, -260, 0, 2},
+        {"fine angle steps without pixels settle on the nearest page", Input::fineAngleWheel, -260, 0, 2},
         {"wheel notch to the right", Input::wheel, -120, 0, 2},
         {"wheel notch to the left", Input::wheel, 120, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        RecordingDelegate delegate(3);
-        PagingScrollView view;
-        view.setDelegate(&delegate);
-        view.resize(400, 300);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.layoutPages();
+        Row row(3, {400, 300});
+        PagingScrollView& view = row.view;
+        ASSERT_TRUE(row.show());
         view.scrollToPage(1, false);
         QWidget* page = view.pageView(1);
         const QPoint middle(200, 150);
@@ -249,7 +260,10 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
             trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep);
             break;
         case Input::smoothWheel:
-            trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep, false);
+            trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep, Scrolling::pixelsOnly);
+            break;
+        case Input::fineAngleWheel:
+            trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep, Scrolling::anglesOnly);
             break;
         case Input::wheel:
             wheelNotch(&view, middle, c.dx);
@@ -258,19 +272,15 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
         ASSERT_TRUE(waitForRest(view));
         EXPECT_EQ(view.currentPageIndex(), c.page);
         EXPECT_EQ(view.contentOffset(), 400.0 * c.page);
-        EXPECT_EQ(delegate.changes.back(), c.page);
+        EXPECT_EQ(row.delegate.changes.back(), c.page);
     }
 }
 
 TEST(PagingScrollView, ADragThatStartsOnAButtonDoesNotClickIt) {
-    RecordingDelegate delegate(2);
-    delegate.withButtons = true;
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.layoutPages();
+    Row row(2, {400, 300}, true);
+    PagingScrollView& view = row.view;
+    RecordingDelegate& delegate = row.delegate;
+    ASSERT_TRUE(row.show());
     auto* button = qobject_cast<QPushButton*>(view.pageView(0));
     ASSERT_NE(button, nullptr);
     mouseDrag(button, QPoint(200, 150), -300, 10, 40);
@@ -286,10 +296,8 @@ TEST(PagingScrollView, ADragThatStartsOnAButtonDoesNotClickIt) {
 }
 
 TEST(PagingScrollView, NeighboursShowInThePeekStrips) {
-    RecordingDelegate delegate(3);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(500, 300);
+    Row row(3, {500, 300});
+    PagingScrollView& view = row.view;
     view.setNeighbourPeek(50);
     view.scrollToPage(1, false);
     EXPECT_EQ(view.pageFrame(), QRect(50, 0, 400, 300));

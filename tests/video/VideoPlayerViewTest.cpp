@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QProcess>
 #include <QToolButton>
 #include <QVideoFrame>
@@ -183,6 +184,20 @@ TEST(VideoPlayerView, FullScreenIconWithoutAnOwnerFollowsTheToggle) {
     EXPECT_FALSE(view.isFullscreen());
 }
 
+TEST(VideoPlayerView, ContentMovedElsewhereGoesWithTheView) {
+    for (const bool intoAnotherContainer : {true, false}) {
+        SCOPED_TRACE(intoAnotherContainer ? "in a full-screen container" : "taken off screen");
+        QWidget fullScreenContainer;
+        QPointer<QWidget> content;
+        {
+            VideoPlayerView view;
+            content = view.contentView();
+            content->setParent(intoAnotherContainer ? &fullScreenContainer : nullptr);
+        }
+        EXPECT_TRUE(content.isNull());
+    }
+}
+
 class DecodingVideoPlayerView : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -266,11 +281,12 @@ TEST_F(DecodingVideoPlayerView, FirstShippedTechniqueVideoDecodesIntoFramesWithP
     for (const Genre& genre : DataStore::shared().genres)
         for (const SubGenre& subGenre : genre.subGenres)
             for (const Pattern& pattern : subGenre.patterns)
-                if (!first && pattern.genreName == QStringLiteral("Technique"))
+                if (!first && pattern.genreName == QStringLiteral("Technique") &&
+                    Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")))
                     first = &pattern;
-    ASSERT_NE(first, nullptr) << "the catalogue has no Technique lesson";
-    if (!Bundle::pathForResource(first->fullName(), QStringLiteral("mov")))
-        GTEST_SKIP() << "no video is shipped yet for " << first->fullName().toStdString();
+    if (!first)
+        GTEST_SKIP() << "no Technique lesson has a video in the resources yet";
+    SCOPED_TRACE(first->fullName().toStdString());
     expectPicturesArrive(*first);
 }
 

@@ -34,7 +34,11 @@ private:
 // A lesson whose fullName is "Basics-<name>".
 Pattern lesson(const QString& name, const QString& genre = QStringLiteral("Technique"));
 
-// The clip committed beside the tests: 2 s, 160 × 90, H.264 with AAC.
+// The clip committed beside the tests: 2 s, 160 × 90, H.264 with AAC, made by
+//   ffmpeg -f lavfi -i testsrc2=size=160x90:rate=30:duration=2
+//          -f lavfi -i sine=frequency=440:duration=2 -c:v libx264 -preset veryslow
+//          -crf 35 -pix_fmt yuv420p -c:a aac -b:a 32k -shortest -map_metadata -1
+//          -fflags +bitexact -movflags +faststart clip.mov
 QString testClipPath();
 
 // Runs the event loop until the condition holds; false if it never does in

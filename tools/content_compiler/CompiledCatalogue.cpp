@@ -29,7 +29,7 @@ QStringList CompiledPattern::midiTexts() const {
         return {};
     QStringList texts = lanesTexts(*groove);
     if (bass)
-        texts.append(bassLaneText(bass->bars, bass->bytes));
+        texts.append(bassLaneText(bass->passes, bass->bytes));
     return texts;
 }
 

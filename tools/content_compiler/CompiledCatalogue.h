@@ -23,7 +23,9 @@ struct CompiledLanes {
 };
 
 struct CompiledBass {
-    int bars = 0;
+    // Passes of the groove the line spans before it repeats: its bars, or
+    // half of them for a two-bar groove. The catalogue's bassLoopBars.
+    int passes = 0;
     QList<BassNote> notes;
     QByteArray bytes;
 };

@@ -188,7 +188,7 @@ private:
         if (compiled.groove && !sameLanes(*compiled.groove, read.midi))
             return false;
         if (compiled.bass &&
-            (read.midi.bass != compiled.bass->bytes || read.midi.bassLoopBars != compiled.bass->bars))
+            (read.midi.bass != compiled.bass->bytes || read.midi.bassLoopBars != compiled.bass->passes))
             return false;
         const qsizetype fillCount = read.fills ? read.fills->size() : 0;
         if (fillCount != compiled.fills.size())

@@ -9,8 +9,8 @@ namespace quintavo {
 
 namespace {
 
-constexpr std::array<const char*, 11> supportedTimeSignatures{"1/4", "2/4", "3/4", "4/4", "5/4", "6/4",
-                                                              "7/4", "2/2", "6/8", "9/8", "12/8"};
+constexpr std::array<const char*, 12> supportedTimeSignatures{"1/4", "2/4", "3/4", "4/4", "5/4", "6/4", "7/4",
+                                                              "2/2", "6/8", "7/8", "9/8", "12/8"};
 
 } // namespace
 

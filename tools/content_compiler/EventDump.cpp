@@ -104,7 +104,7 @@ QString dumpPattern(const CompiledPattern& pattern) {
                                                      .arg(pattern.crash.note)
                                                      .arg(pattern.crash.velocity));
     if (pattern.bass) {
-        out.append(QStringLiteral("bass line, %1 bar(s)").arg(pattern.bass->bars));
+        out.append(QStringLiteral("bass line, repeating every %1 pass(es)").arg(pattern.bass->passes));
         int tick = 0;
         for (const BassNote& note : pattern.bass->notes) {
             const QString what =

@@ -68,11 +68,6 @@ private:
         const int timeLine = source.timeSignature ? source.timeSignature->line : source.line;
         if (const std::optional<int> beats = supportedBeatsPerBar(compiled.timeSignature)) {
             compiled.beatsPerBar = *beats;
-        } else if (compiled.timeSignature == QLatin1String("7/8")) {
-            passKnown = false;
-            report(timeLine,
-                   QStringLiteral("7/8 would be played as four beats; write the groove as 'time: 7/4' "
-                                  "with the eighth note as the beat"));
         } else {
             passKnown = false;
             report(timeLine, QStringLiteral("time signature '%1' is not one the program plays (use: %2)")
@@ -232,13 +227,15 @@ private:
         if (!source.bass)
             return;
         const BassLine& bass = *source.bass;
-        if (compiled.bars != 1) {
-            report(bass.line,
-                   QStringLiteral("bass lines belong to one-bar patterns; this one has 'bars: 2'"));
-            return;
-        }
         if (bass.bars < 1 || bass.bars > contentRules::maximumBassBars) {
             report(bass.line, QStringLiteral("a bass line has 1 to 8 bars, not %1").arg(bass.bars));
+            return;
+        }
+        // The player repeats a bass line every so many passes of the groove,
+        // so a two-bar groove takes a line of whole passes.
+        if (bass.bars % compiled.bars != 0) {
+            report(bass.line, QStringLiteral("a two-bar groove takes a bass line of 2, 4, 6 or 8 bars, not %1")
+                                  .arg(bass.bars));
             return;
         }
         if (bass.notes.isEmpty())
@@ -273,7 +270,8 @@ private:
             fits = false;
         }
         if (fits)
-            compiled.bass = CompiledBass{bass.bars, bass.notes, bassLaneBytes(bass.notes, loopTicks)};
+            compiled.bass =
+                CompiledBass{bass.bars / compiled.bars, bass.notes, bassLaneBytes(bass.notes, loopTicks)};
     }
 
     const PatternSource& source;

@@ -16,6 +16,13 @@ constexpr SourceSound fingeredBass{0, 33, 0};
 // 25 centibels here are 1 dB in what the program plays.
 constexpr int centibelsPerDecibel = 25;
 
+// Headroom of the whole kit. Every sound sits this much below what FluidR3
+// gives it, so that a busy pattern with every limb, the metronome and the
+// bass line on — bass drum, accented snare, hi-hat and crash on one beat —
+// still peaks below -1 dB full scale at the program's fixed gain
+// (quintavo-level-report measures the catalogue).
+constexpr int mixHeadroom = 8 * centibelsPerDecibel;
+
 // Soft variants of a stroke play the same sample 4 dB quieter; velocity
 // already makes them soft, so this only keeps them below a normal stroke when
 // the lesson writes them at a normal velocity.
@@ -32,7 +39,7 @@ Piece piece(int key, SourceSound source, int sourceKey, std::string description,
     return Piece{key,
                  key,
                  source,
-                 extraAttenuation,
+                 mixHeadroom + extraAttenuation,
                  std::move(overrides),
                  std::move(modulators),
                  std::move(description)};
@@ -57,10 +64,10 @@ const std::vector<Generator> kitReverb{{generator::reverbEffectsSend, 100}};
 
 // The click is always played at the same velocity; it replaces the standard
 // velocity-to-attenuation modulator with one of no effect, so that its level
-// is set here alone: 6 dB below the woodblock's full level, which is about
-// the peak of a snare stroke.
+// is set here alone: 14 dB below the woodblock's full level, under a normal
+// snare stroke, so that it guides without covering the groove.
 const std::vector<Modulator> velocityIndependent{{0x0502, generator::initialAttenuation, 0, 0, 0}};
-constexpr int clickAttenuation = 6 * centibelsPerDecibel;
+constexpr int clickAttenuation = 14 * centibelsPerDecibel;
 
 // The pieces both hands share, by the note each hand uses for them.
 std::vector<Piece> sharedHandPieces(const std::string& hand, int rackTomKey) {
@@ -86,7 +93,10 @@ PresetRecipe leftHand() {
         // FluidR3 has no rim shot; the power kit's snare is the brightest,
         // most cutting snare it has.
         piece(40, powerKit, 38, "left hand 40 rim shot"),
-        piece(52, standardKit, 38, "left hand 52 ghost note", softStrokeAttenuation),
+        // Written at velocity 20 to 45, a ghost note is already soft; the
+        // sample plays 1 dB above the snare's so that it stays audible in the
+        // ring of the backbeat before it.
+        piece(52, standardKit, 38, "left hand 52 ghost note", -1 * centibelsPerDecibel),
         // No buzz stroke either; the concert snare's long wire sustain is
         // the nearest to a pressed stroke.
         piece(60, orchestraKit, 38, "left hand 60 buzz stroke", 0, kitReverb),
@@ -150,15 +160,22 @@ PresetRecipe metronome() {
 PresetRecipe bass() {
     SourceSound source = fingeredBass;
     source.key = 28;
-    return {"Fingered Bass", 0, 5, {Piece{28, 67, source, 0, {}, {}, "bass 28-67"}}};
+    return {"Fingered Bass", 0, 5, {Piece{28, 67, source, mixHeadroom, {}, {}, "bass 28-67"}}};
 }
 
-// The lessons accent the bar after a fill with the crash at velocity 100 to
-// 110. FluidR3 plays its crash there well below a snare stroke; 3 dB more
-// put the accent's attack level with the snare, and its ring above the
-// groove for a moment, as a crash should be.
+// The crash after a fill is written at velocity 64 (the default) to 110.
+// FluidR3 plays its crash well below a snare stroke, and the standard
+// velocity curve takes 64 down by a further 10 dB or so: the accent was lost
+// in the groove. The crash is lifted 9 dB and answers velocity over half the
+// standard range, so that even at 64 its attack stands level with a snare
+// stroke and its ring above the groove, while 110 is still the bigger one.
+const std::vector<Modulator> gentleVelocity{{0x0502, generator::initialAttenuation, 480, 0, 0}};
+
 PresetRecipe crash() {
-    return {"Crash", 128, 0, {piece(57, standardKit, 57, "crash 57", -3 * centibelsPerDecibel)}};
+    return {"Crash",
+            128,
+            0,
+            {piece(57, standardKit, 57, "crash 57", -9 * centibelsPerDecibel, {}, gentleVelocity)}};
 }
 
 } // namespace

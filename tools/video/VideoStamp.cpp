@@ -1,6 +1,7 @@
 #include "VideoStamp.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 
 namespace quintavo {
 
@@ -11,13 +12,22 @@ constexpr int hashHexLength = 64;
 
 } // namespace
 
-QByteArray videoStamp(const VideoSource& source, VideoVariant variant) {
+QByteArray videoStamp(const VideoSource& source, VideoVariant variant, const QByteArray& soundFontDigest) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(QByteArray::number(videoRendererRevision));
+    hash.addData(soundFontDigest);
     hash.addData(QByteArray::number(static_cast<int>(variant)));
     hash.addData(source.name.toUtf8());
     hash.addData(source.text);
     return QByteArray(stampPrefix) + hash.result().toHex();
+}
+
+std::optional<QByteArray> soundFontDigest(const QString& path) {
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return std::nullopt;
+    return hash.result();
 }
 
 std::optional<QByteArray> stampInFile(const QByteArray& fileBytes) {

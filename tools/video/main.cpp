@@ -91,6 +91,11 @@ int main(int argc, char** argv) {
     }
 
     const QString fontPath = resources.filePath(QStringLiteral("quintavo.sf2"));
+    const std::optional<QByteArray> fontDigest = soundFontDigest(fontPath);
+    if (!fontDigest) {
+        std::fprintf(stderr, "%s: cannot read the sound font\n", qPrintable(fontPath));
+        return 1;
+    }
     for (qsizetype index = 0; index < sources.size(); ++index) {
         const VideoSource& source = sources.at(index);
         if (!only.isEmpty() && source.name != only)
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
                 continue;
             }
             const QString path = resources.filePath(name + QStringLiteral(".mov"));
-            const QByteArray stamp = videoStamp(source, variant);
+            const QByteArray stamp = videoStamp(source, variant, *fontDigest);
             QFile existing(path);
             if (!force && existing.open(QIODevice::ReadOnly) && stampInFile(existing.readAll()) == stamp) {
                 std::printf("%s: up to date\n", qPrintable(name));
