@@ -5,14 +5,18 @@
 #include "catalogue/DataStore.h"
 #include "fills_video/FillViewController.h"
 #include "platform/KeyValueStore.h"
+#include "platform/StoreProblems.h"
+#include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
 #include "shell/AppDelegate.h"
+#include "shell/MainWindow.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ShellContext.h"
 #include "shell/ShellKeys.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -60,5 +64,16 @@ int main(int argc, char** argv) {
                                                     context.store.object(quintavo::ShellKey::deviceIdiom).toString()));
     scene.setInitialPattern(pattern);
     scene.setUp();
+    // A problem with the stored settings (one met at start-up, before there
+    // was a window, or later) shows once per kind as a HUD; the console has
+    // every occurrence. Started from the event loop, so the window is laid
+    // out and the HUD centred on it.
+    QWidget* window = scene.window();
+    QTimer::singleShot(0, window, [window] {
+        quintavo::StoreProblems::shared().listen(window, [window](const quintavo::StoreProblem& problem) {
+            quintavo::Hud::show(window, problem.userText, quintavo::HudAnimation::failure,
+                                {.drawMilliseconds = 350, .holdMilliseconds = 4000, .fadeMilliseconds = 400});
+        });
+    });
     return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 #include "JsonSettingsFormat.h"
 #include "StoreProblems.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -61,7 +62,7 @@ KeyValueStore::KeyValueStore(const QString& filePath, StoreProblems& problems, Q
                 QStringLiteral("The settings file %1 could not be read; it was kept as %2 and the settings "
                                "start afresh.")
                     .arg(filePath, keep),
-                tr("Your settings could not be read. They were kept as %1.").arg(QFileInfo(keep).fileName()));
+                QCoreApplication::translate("Quintavo", "Your settings could not be read. They were kept as %1.").arg(QFileInfo(keep).fileName()));
         } else {
             std::fprintf(stderr, "Cannot set aside the unreadable settings file %s; it will be replaced.\n",
                          qPrintable(filePath));
@@ -201,7 +202,7 @@ void KeyValueStore::write() {
         QStringLiteral("Couldn't save the settings to %1; the changes stay in effect until the program ends "
                        "and are saved with the next write that succeeds.")
             .arg(path),
-        tr("Your settings could not be saved."));
+        QCoreApplication::translate("Quintavo", "Your settings could not be saved."));
 }
 
 } // namespace quintavo

@@ -120,28 +120,37 @@ bool PartialFile::commit(const QByteArray& finalName, QString* error) {
     return true;
 }
 
-void removeAbandonedPartialFiles(int directory, const QByteArray& prefix, const QByteArray& suffix) {
+QByteArrayList entryNames(int directory) {
+    QByteArrayList names;
+    // A descriptor of its own: closedir() closes the one it was given.
     const int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0)
-        return;
+        return names;
     DIR* entries = ::fdopendir(listing);
     if (entries == nullptr) {
         ::close(listing);
-        return;
+        return names;
     }
     while (const dirent* entry = ::readdir(entries)) {
-        const QByteArray name(entry->d_name);
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(entries);
+    return names;
+}
+
+void removeAbandonedPartialFiles(int directory, const QByteArray& prefix, const QByteArray& suffix) {
+    for (const QByteArray& name : entryNames(directory)) {
         if (!name.startsWith(prefix) || !name.endsWith(suffix) || name.size() < prefix.size() + suffix.size())
             continue;
-        const FileDescriptor file(::openat(directory, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const FileDescriptor file(::openat(directory, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat status {};
         if (!file.isOpen() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
         // A writer holds its lock until it renames or removes the file.
         if (::flock(file.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(directory, entry->d_name, 0);
+            ::unlinkat(directory, name.constData(), 0);
     }
-    ::closedir(entries);
 }
 
 } // namespace quintavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 
 #include <optional>
@@ -71,6 +72,9 @@ private:
     QByteArray fileName;
     bool committed = false;
 };
+
+// The names in a folder open as a descriptor, without "." and "..".
+QByteArrayList entryNames(int directory);
 
 // Removes the regular files of the folder whose names are prefix…suffix and
 // that no living process holds locked: what a run killed in the middle of a

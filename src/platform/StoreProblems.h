@@ -16,7 +16,7 @@ struct StoreProblem {
     };
     Kind kind;
     QString path;     // the settings file, or for a file set aside the copy that was kept
-    QString userText; // a short sentence for a HUD, translated
+    QString userText; // a short sentence for a HUD, translated in the shared "Quintavo" context
 };
 
 // Collects those problems as the stores meet them. Each is printed as a

@@ -5,8 +5,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,19 +21,8 @@ constexpr char partialSuffix[] = ".partial";
 // write into: whatever they left there (links to the user's files, FIFOs,
 // files with a name we are about to use) must not be taken for ours.
 void removeUntrustedEntries(int folder) {
-    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listing < 0)
-        return;
-    DIR* entries = ::fdopendir(listing);
-    if (entries == nullptr) {
-        ::close(listing);
-        return;
-    }
-    while (const dirent* entry = ::readdir(entries)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            ::unlinkat(folder, entry->d_name, 0); // fails harmlessly on folders
-    }
-    ::closedir(entries);
+    for (const QByteArray& name : entryNames(folder))
+        ::unlinkat(folder, name.constData(), 0); // fails harmlessly on folders
 }
 
 QString privateFolderPath() {
