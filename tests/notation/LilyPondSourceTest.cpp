@@ -156,6 +156,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "<sidestick>4 <electricsnare>4-> <hightom>4 <lowfloortom>4",
                   "<splashcymbal>4 <\\parenthesize bassdrum>4 r2",
+                  ""},
+        // 7/8 is beamed in the groups its bass drum and accents start.
+        VoiceCase{"SevenEightGroupedThreeTwoTwoByItsBassDrum",
+                  {"hh xxxxxxx", "sn ---X-X-", "bd x--x-x-"},
+                  {"7/8"},
+                  "<hihat>8[ <hihat>8 <hihat>8] <hihat snare>8->[ <hihat>8] <hihat snare>8->[ <hihat>8]",
+                  "<bassdrum>4. <bassdrum>4 <bassdrum>4",
+                  ""},
+        VoiceCase{"SevenEightTwoTwoThreeWhenNothingGroupsIt",
+                  {"hh xxxxxxx"},
+                  {"7/8"},
+                  "<hihat>8[ <hihat>8] <hihat>8[ <hihat>8] <hihat>8[ <hihat>8 <hihat>8]",
+                  "(no feet voice)",
+                  ""},
+        // Neighbouring eighths share a beam even beside a quarter note.
+        VoiceCase{"CutTimeEighthsBeamedBesideAQuarter",
+                  {"ride x-xxx-x-"},
+                  {"2/2"},
+                  "<ridecymbal>4 <ridecymbal>8[ <ridecymbal>8] <ridecymbal>4 <ridecymbal>4",
+                  "(no feet voice)",
+                  ""},
+        // A sweep lasts: a triangle head with a tie left open, never a slash.
+        VoiceCase{"BrushSweepLastsOnPastItsHead",
+                  {"sw x---", "br -x-x"},
+                  {},
+                  "<\\tweak style #'triangle handclap\\laissezVibrer>4 <acousticsnare>4 r4 <acousticsnare>4",
+                  "(no feet voice)",
                   ""}));
 
 INSTANTIATE_TEST_SUITE_P(

@@ -95,16 +95,23 @@ public:
                 bars.append(QStringLiteral("R1*%1").arg(score.timeSignature));
                 continue;
             }
-            for (int beat = bar * beatsPerBar; beat < (bar + 1) * beatsPerBar; ++beat) {
+            int beat = bar * beatsPerBar;
+            for (const int group : groups()) {
                 // Two silent beats in a half of a 4/4 bar read better as one rest.
                 const int inBar = beat - bar * beatsPerBar;
                 if (score.timeSignature == QLatin1String("4/4") && inBar % 2 == 0 && !byBeat.contains(beat) &&
                     !byBeat.contains(beat + 1)) {
                     items.append(QStringLiteral("r2"));
-                    ++beat;
-                    continue;
+                    skipNextGroup = true;
+                } else if (skipNextGroup) {
+                    skipNextGroup = false;
+                } else {
+                    QList<Onset> onsets;
+                    for (int inGroup = beat; inGroup < beat + group; ++inGroup)
+                        onsets.append(byBeat.value(inGroup));
+                    items.append(groupMusic(onsets, beat * beatTicks, group, sticking));
                 }
-                items.append(beatMusic(byBeat.value(beat), beat * beatTicks, sticking));
+                beat += group;
             }
             bars.append(items.join(QLatin1Char(' ')));
         }
@@ -112,9 +119,15 @@ public:
     }
 
 private:
-    // Written length of one beat: a quarter, a half in 2/2, a dotted quarter
-    // in the eighth-note metres.
+    QList<int> groups() const {
+        return score.beatGroups.isEmpty() ? QList<int>(score.pass.beatsPerBar, 1) : score.beatGroups;
+    }
+
+    // Written length of one beat: a quarter, a half in 2/2, an eighth in
+    // 7/8, a dotted quarter in the other eighth-note metres.
     int beatLength() const {
+        if (score.timeSignature == QLatin1String("7/8"))
+            return quarterNote / 2;
         if (score.timeSignature.endsWith(QLatin1String("/8")))
             return quarterNote * 3 / 2;
         if (score.timeSignature == QLatin1String("2/2"))
@@ -132,27 +145,36 @@ private:
         int written = 0;
     };
 
-    QString beatMusic(const QList<Onset>& onsets, int beatStart, QStringList& sticking) {
-        const int length = beatLength();
+    // The beats of one beam group: every run of notes shorter than a quarter
+    // is beamed from its first to its last note, across rests shorter than a
+    // quarter, so neighbouring eighths are never flagged apart.
+    QString groupMusic(const QList<Onset>& onsets, int start, int beats, QStringList& sticking) {
+        const int length = beatLength() * beats;
         if (onsets.isEmpty())
-            return restsFor(length, length);
-        QList<Item> items = spanItems(onsets, beatStart, beatTicks, length, sticking);
+            return restsFor(length, beatLength());
+        QList<Item> items = spanItems(onsets, start, beatTicks * beats, length, sticking);
 
-        // Beamed by beat: from the first to the last note, across rests.
         qsizetype firstNote = -1;
         qsizetype lastNote = -1;
-        bool beamable = true;
+        const auto closeRun = [&] {
+            if (lastNote > firstNote && firstNote >= 0) {
+                items[firstNote].text += QLatin1Char('[');
+                items[lastNote].text += QLatin1Char(']');
+            }
+            firstNote = -1;
+            lastNote = -1;
+        };
         for (qsizetype index = 0; index < items.size(); ++index) {
+            if (items[index].written >= quarterNote) {
+                closeRun();
+                continue;
+            }
             if (!items[index].note)
                 continue;
             firstNote = firstNote < 0 ? index : firstNote;
             lastNote = index;
-            beamable = beamable && items[index].written < quarterNote;
         }
-        if (beamable && lastNote > firstNote) {
-            items[firstNote].text += QLatin1Char('[');
-            items[lastNote].text += QLatin1Char(']');
-        }
+        closeRun();
         QStringList texts;
         for (const Item& item : items)
             texts.append(item.prefix + item.text + item.suffix);
@@ -234,7 +256,12 @@ private:
         bool buzz = false;
         HiHatMark hiHat = HiHatMark::none;
         for (const DrumNote& note : onset.notes) {
-            heads.append((note.ghost ? QStringLiteral("\\parenthesize ") : QString()) + drumName(note));
+            // A sweep is a sound that lasts: a triangle head, which no
+            // rhythm slash resembles, with a tie left open.
+            const bool sweep = note.code == QLatin1String("sw");
+            heads.append((note.ghost ? QStringLiteral("\\parenthesize ") : QString()) +
+                         (sweep ? QStringLiteral("\\tweak style #'triangle ") : QString()) + drumName(note) +
+                         (sweep ? QStringLiteral("\\laissezVibrer") : QString()));
             accent = accent || note.accent;
             buzz = buzz || note.buzz;
             if (note.hiHat != HiHatMark::none)
@@ -294,6 +321,7 @@ private:
 
     const NotationScore& score;
     bool upper;
+    bool skipNextGroup = false;
     QMap<int, QList<Onset>> byBeat;
 };
 

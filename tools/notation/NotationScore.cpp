@@ -5,6 +5,7 @@
 #include "Instrument.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -66,6 +67,7 @@ public:
         score.feet = onsets(feetByTick);
         markClosedHiHats();
         score.swing = isSwing();
+        score.beatGroups = beatGroups();
         return score;
     }
 
@@ -209,6 +211,44 @@ private:
             }
         }
         return swung;
+    }
+
+    // A 7/8 groove is felt in groups of two and three eighths; the groups
+    // start where its bass drum strokes and accents fall. When nothing tells
+    // them apart, 2+2+3.
+    QList<int> beatGroups() const {
+        const int beats = source.pass.beatsPerBar;
+        if (source.timeSignature != QLatin1String("7/8"))
+            return QList<int>(beats, 1);
+        const std::array<QList<int>, 3> candidates{{{2, 2, 3}, {3, 2, 2}, {2, 3, 2}}};
+        const auto weightAt = [&](int beatInBar) {
+            int weight = 0;
+            for (const QList<Onset>* voice : {&score.hands, &score.feet}) {
+                for (const Onset& onset : *voice) {
+                    if (onset.tick % contentRules::ticksPerBeat != 0 ||
+                        (onset.tick / contentRules::ticksPerBeat) % beats != beatInBar)
+                        continue;
+                    for (const DrumNote& note : onset.notes)
+                        weight += note.accent || note.code == QLatin1String("bd") ? 1 : 0;
+                }
+            }
+            return weight;
+        };
+        const QList<int>* best = &candidates.front();
+        int bestWeight = -1;
+        for (const QList<int>& candidate : candidates) {
+            int weight = 0;
+            int start = 0;
+            for (const int group : candidate) {
+                weight += weightAt(start);
+                start += group;
+            }
+            if (weight > bestWeight) {
+                best = &candidate;
+                bestWeight = weight;
+            }
+        }
+        return *best;
     }
 
     const NotationSource& source;

@@ -50,6 +50,9 @@ struct NotationScore {
     bool swing = false;
     bool brushes = false;
     bool hasSticking = false;
+    // How the beats of a bar are beamed together: one beat each, except in
+    // 7/8, where the eighths group 2+2+3, 3+2+2 or 2+3+2 as the groove does.
+    QList<int> beatGroups;
 };
 
 struct NotationSource {

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QSaveFile>
 #include <QThread>
 #include <algorithm>
@@ -109,6 +110,7 @@ int main(int argc, char** argv) {
     }
 
     QList<EngravingJob> jobs;
+    int unchanged = 0;
     bool faulty = false;
     for (const NotationPicture& picture : catalogue.pictures) {
         if (parser.isSet(onlyOption) && !picture.resourceName.contains(parser.value(onlyOption)))
@@ -120,7 +122,16 @@ int main(int argc, char** argv) {
             faulty = true;
             continue;
         }
-        jobs.append(EngravingJob{picture.resourceName, lilyPondSource(std::get<NotationScore>(score))});
+        const QString source = lilyPondSource(std::get<NotationScore>(score));
+        // LilyPond is slow and deterministic: a picture engraved from this
+        // very text is already what it would make again.
+        const QImage existing(QDir(arguments[1]).filePath(picture.resourceName + QStringLiteral(".png")), "PNG");
+        if (!parser.isSet(sourcesOption) && !existing.isNull() &&
+            pictureSourceFingerprint(existing) == sourceFingerprint(source)) {
+            ++unchanged;
+            continue;
+        }
+        jobs.append(EngravingJob{picture.resourceName, source});
     }
     if (faulty)
         return 1;
@@ -168,8 +179,9 @@ int main(int argc, char** argv) {
         if (picture.end)
             end.add(*picture.end - 1.0);
     }
-    printOut(QStringLiteral("%1 pictures, %2 KiB, in %3 s")
+    printOut(QStringLiteral("%1 pictures engraved (%2 unchanged kept), %3 KiB, in %4 s")
                  .arg(jobs.size())
+                 .arg(unchanged)
                  .arg(totalBytes / 1024)
                  .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
     printOut(QStringLiteral("first beat against 10 % of the width: %1").arg(start.text()));
