@@ -3,6 +3,7 @@
 #include "platform/widgets/Appearance.h"
 
 #include <QPainter>
+#include <QRegion>
 
 namespace quintavo {
 
@@ -25,8 +26,18 @@ PlaybackProgressView::PlaybackProgressView(QWidget* parent) : QWidget(parent) {
 }
 
 void PlaybackProgressView::setBarCycleCompletion(double barCycleCompletion) {
+    // Only the bar's old and new places are redrawn: at 60 writes a second
+    // a whole-view redraw would repaint the notation under it every time.
+    const QRectF bounds(rect());
+    QRegion dirty;
+    for (const double place : {completion, barCycleCompletion})
+        if (const std::optional<QRectF> marker = markerRect(bounds, place))
+            dirty += marker->toAlignedRect().adjusted(-1, 0, 1, 0);
     completion = barCycleCompletion;
-    update();
+    if (dirty.isEmpty())
+        update();
+    else
+        update(dirty);
 }
 
 std::optional<QRectF> PlaybackProgressView::markerRect(const QRectF& bounds, double barCycleCompletion) {

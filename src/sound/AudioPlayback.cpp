@@ -1,19 +1,34 @@
 #include "AudioPlayback.h"
 
 #include "AudioDriverSelection.h"
+#include "RenderInBlocks.h"
 #include "ShippedSoundFont.h"
 #include "platform/Bundle.h"
 #include "platform/Console.h"
 
 #include <QFile>
+#include <QTimer>
+
+#include <chrono>
 
 namespace quintavo {
 
 namespace {
 
-constexpr int periodSize = 1024;
 constexpr float playbackGain = 1.1F;
 constexpr qint64 microsecondsPerMinute = 60'000'000;
+
+double sampleRateOf(fluid_settings_t* settings) {
+    double rate = 0;
+    fluid_settings_getnum(settings, "synth.sample-rate", &rate);
+    return rate;
+}
+
+qint64 steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 } // namespace
 
@@ -22,8 +37,12 @@ AudioPlayback& AudioPlayback::shared() {
     return engine;
 }
 
-AudioPlayback::AudioPlayback() : fluidSettings(new_fluid_settings()) {
+AudioPlayback::AudioPlayback()
+    : fluidSettings(new_fluid_settings()), heard(sampleRateOf(fluidSettings), periodSize, periods) {
     fluid_settings_setint(fluidSettings, "audio.period-size", periodSize);
+    // FluidSynth's default of 16 periods lets rendering run ~370 ms ahead of
+    // the loudspeaker; two periods of 1024 frames keep it to one period.
+    fluid_settings_setint(fluidSettings, "audio.periods", periods);
     defaultDriver = AudioDriverSelection::driverNamed(fluidSettings);
     context.switches = &channelEnabled;
     context.events = &events;
@@ -65,6 +84,7 @@ bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool
     // Hits of the playback just stopped that are still queued must not light
     // the kit (or move the bar marker) of this one.
     context.playback = ++playbackNumber;
+    heard.reset();
     fluid_player_set_playback_callback(fluidPlayer, handlePlaybackEvent, &context);
 
     if (fluid_synth_sfcount(fluidSynth) == 0) {
@@ -91,7 +111,19 @@ bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool
     const AudioDriverSelection output = AudioDriverSelection::current();
     if (!output.applyTo(fluidSettings, defaultDriver, &error))
         return fail(QStringLiteral("❌ No audio output device: %1").arg(error));
-    fluidDriver = new_fluid_audio_driver(fluidSettings, fluidSynth);
+    // Drivers that can call us back render through renderInBlocks, which
+    // stamps every hit with its frame in the output stream. The file driver
+    // cannot; it has no loudspeaker to wait for, so its hits show at once.
+    context.streamFrame.store(0, std::memory_order_relaxed);
+    streamPositionKnown = AudioDriverSelection::driverNamed(fluidSettings) != QLatin1String("file");
+    fluidDriver = streamPositionKnown ? new_fluid_audio_driver2(fluidSettings, renderInBlocks, &context)
+                                      : new_fluid_audio_driver(fluidSettings, fluidSynth);
+    // The driver may have moved the synthesizer to its own rate (JACK does).
+    // Between our render and the loudspeaker ALSA and PulseAudio hold the
+    // periods queued before it (one, with two periods); a JACK back end holds
+    // two periods of its own, as a three-period buffer would here.
+    const bool jack = AudioDriverSelection::driverNamed(fluidSettings) == QLatin1String("jack");
+    heard = HeardClock(sampleRateOf(fluidSettings), periodSize, jack ? 3 : periods);
     if (fluidDriver == nullptr)
         return fail(
             QStringLiteral("❌ No audio output device: FluidSynth could not start its \"%1\" audio driver")
@@ -125,6 +157,9 @@ void AudioPlayback::stop() {
         fluidSynth = nullptr;
     }
     context.synth = nullptr;
+    waitingToBeHeard.clear();
+    if (heardTimer)
+        heardTimer->stop();
     fileLength.reset();
     externalMicrosecondsPerQuarter.reset();
 }
@@ -187,6 +222,41 @@ void AudioPlayback::deliver(const PlaybackEvent& event) {
     // Once stopped, the hits still queued belong to no playback any more.
     if (event.playback != playbackNumber || fluidPlayer == nullptr)
         return;
+    const qint64 due =
+        streamPositionKnown ? heard.heardAt(event.frame, event.renderedNanoseconds) : event.renderedNanoseconds;
+    if (waitingToBeHeard.empty() && due <= steadyNanoseconds()) {
+        dispatch(event);
+        return;
+    }
+    waitingToBeHeard.emplace_back(due, event);
+    if (!heardTimer) {
+        heardTimer = std::make_unique<QTimer>();
+        heardTimer->setTimerType(Qt::PreciseTimer);
+        heardTimer->setSingleShot(true);
+        QObject::connect(heardTimer.get(), &QTimer::timeout, [this] { releaseHeardEvents(); });
+    }
+    if (!heardTimer->isActive())
+        releaseHeardEvents();
+}
+
+void AudioPlayback::releaseHeardEvents() {
+    const qint64 now = steadyNanoseconds();
+    while (!waitingToBeHeard.empty() && waitingToBeHeard.front().first <= now) {
+        const PlaybackEvent event = waitingToBeHeard.front().second;
+        waitingToBeHeard.pop_front();
+        dispatch(event);
+        // A listener may have stopped playback, which empties the queue.
+        if (fluidPlayer == nullptr)
+            return;
+    }
+    if (waitingToBeHeard.empty())
+        return;
+    // Round up: a timer that fires a little early would only re-arm itself.
+    const qint64 wait = waitingToBeHeard.front().first - now;
+    heardTimer->start(static_cast<int>((wait + 999'999) / 1'000'000));
+}
+
+void AudioPlayback::dispatch(const PlaybackEvent& event) {
     const std::optional<Limb> limb = limbForChannel(event.channel);
     // A copy, so that a listener may replace itself while it runs.
     const std::function<void(Limb, int)> handler = midiEventHandler;

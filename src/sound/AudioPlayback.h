@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChannelSwitches.h"
+#include "HeardClock.h"
 #include "LimbEventQueue.h"
 #include "MidiFileLength.h"
 #include "PlaybackCallback.h"
@@ -8,8 +9,12 @@
 
 #include <QString>
 #include <fluidsynth.h>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace quintavo {
 
@@ -71,11 +76,20 @@ public:
     // Output gain of the current synthesizer (FluidSynth clamps it to 0 to 10).
     void setGain(float gain);
 
+    // Frames per period and periods in the driver's buffer: rendering runs
+    // (periods - 1) periods ahead of the loudspeaker, and each hit is held
+    // back that long so the kit lights when the hit is heard.
+    static constexpr int periodSize = 1024;
+    static constexpr int periods = 2;
+    qint64 outputLatencyNanoseconds() const { return heard.outputLatencyNanoseconds(); }
+
 private:
     AudioPlayback();
 
     bool fail(const QString& line);
     void deliver(const PlaybackEvent& event);
+    void dispatch(const PlaybackEvent& event);
+    void releaseHeardEvents();
     qint64 microsecondsPerQuarter() const;
 
     fluid_settings_t* fluidSettings = nullptr;
@@ -96,6 +110,12 @@ private:
     std::optional<MidiFileLength> fileLength;
     // The tempo FluidSynth accepted from setTempo during this playback.
     std::optional<qint64> externalMicrosecondsPerQuarter;
+    // Hits rendered but not yet heard, in order, with the steady clock time
+    // at which each is heard; a precise timer releases them.
+    HeardClock heard;
+    bool streamPositionKnown = false;
+    std::deque<std::pair<qint64, PlaybackEvent>> waitingToBeHeard;
+    std::unique_ptr<QTimer> heardTimer;
 };
 
 } // namespace quintavo

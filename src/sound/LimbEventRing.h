@@ -20,6 +20,12 @@ struct PlaybackEvent {
     // Which start of playback posted it, so that hits still queued when
     // playback stops are not shown during the next one.
     quint8 playback = 0;
+    // Where the note lies in the output stream: frames the synthesizer had
+    // rendered when it reached the note, and the steady clock (nanoseconds)
+    // at that moment. The main thread shows a hit when it is heard, not when
+    // it was rendered.
+    quint64 frame = 0;
+    qint64 renderedNanoseconds = 0;
 
     bool operator==(const PlaybackEvent&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "PlaybackCallback.h"
 
+#include <chrono>
+
 namespace quintavo {
 
 namespace {
@@ -15,9 +17,14 @@ constexpr int crashChannel = 9;
 constexpr int secondPortCrashChannel = 13;
 
 void post(const PlaybackContext& context, PlaybackEvent::Kind kind, int channel, int key, int velocity) {
-    if (context.events != nullptr)
-        context.events->post({kind, static_cast<quint8>(channel), static_cast<quint8>(key),
-                              static_cast<quint8>(velocity), context.playback});
+    if (context.events == nullptr)
+        return;
+    // Reading the synthesizer's frame count and the steady clock neither
+    // blocks nor allocates (the clock is a vDSO read).
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    context.events->post({kind, static_cast<quint8>(channel), static_cast<quint8>(key),
+                          static_cast<quint8>(velocity), context.playback, context.streamFrame.load(std::memory_order_relaxed),
+                          std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "LimbEventQueue.h"
 #include "catalogue/Limb.h"
 
+#include <atomic>
 #include <fluidsynth.h>
 #include <optional>
 
@@ -24,6 +25,9 @@ struct PlaybackContext {
     LimbEventQueue* events = nullptr; // null when nobody listens (offline rendering)
     quint8 playback = 0;              // stamped on every posted event
     HiHatChoke* hiHatChoke = nullptr; // audio thread only
+    // The output stream's frame at the start of the block being rendered,
+    // kept by renderInBlocks; stamped on every posted event.
+    std::atomic<quint64> streamFrame{0};
 };
 
 // The player's playback callback (handle_midi_event_func_t), run on the

@@ -78,6 +78,23 @@ TEST(MidiExport, PlaysFillsAsTheFillsScreenDoes) {
     }
 }
 
+TEST(MidiExport, TwoBarGrooveCyclesCountWholeGrooves) {
+    Pattern phrase = pattern("Rock", "4/4", 2);
+    phrase.bars = 2;
+    // Bars per cycle → the generator's code for two-bar lanes; nothing: the default.
+    const std::vector<std::pair<std::optional<int>, qint64>> cycles{{std::nullopt, 2}, {2, 1}, {4, 2}, {8, 3}};
+    for (const auto& [bars, loopCode] : cycles) {
+        QString error;
+        const auto file = exportMidi(phrase, {0, true, 1, bars}, &error);
+        ASSERT_TRUE(file.has_value()) << qPrintable(error);
+        EXPECT_EQ(*file, MidiGenerator::generate(phrase.midi, true, 4, 90, phrase.fills->at(0), loopCode))
+            << bars.value_or(0);
+    }
+    QString error;
+    EXPECT_FALSE(exportMidi(phrase, {0, true, 1, 1}, &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("Groove is two bars long; a fills cycle lasts 2, 4 or 8 bars"));
+}
+
 TEST(MidiExport, ExplainsWhatCannotBePlayed) {
     Pattern technique = pattern("Technique", "4/4");
     technique.midi = MIDI{};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "LessonClock.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+namespace quintavo {
+
+// The lesson screen's tempo: one step per press of a tempo button or key,
+// press-and-hold repeat (after half a second, 50 steps a second until the
+// button is let go or the limit is reached), the tempo trainer's steps and
+// the stash that stopping returns to.
+class TempoControl {
+public:
+    enum class Direction { up, down };
+    // Who asked for a step: a key command steps whether or not a button is
+    // held; a button or the repeat only while the button is held.
+    enum class Sender { keyCommand, button, repeat };
+
+    static constexpr double holdDelaySeconds = 0.5;
+    static constexpr double repeatPeriodSeconds = 0.02;
+    static constexpr qint64 minimumPressAgeMilliseconds = 500;
+
+    struct Environment {
+        LessonClock* clock = nullptr;
+        // Whether the button of that direction is held down now.
+        std::function<bool(Direction)> isHeld;
+        // The tempo changed (by hand or by the trainer): show it, send it to
+        // the engine.
+        std::function<void(qint64 tempo)> changed;
+    };
+
+    explicit TempoControl(Environment environment);
+    ~TempoControl();
+    TempoControl(const TempoControl&) = delete;
+    TempoControl& operator=(const TempoControl&) = delete;
+
+    qint64 userTempo() const { return tempo; }
+    std::optional<qint64> userTempoStash() const { return stash; }
+
+    // A new pattern: its tempo, no stash, no repeat running. Reports nothing.
+    void reset(qint64 patternTempo);
+
+    void step(Direction direction, Sender sender);
+    // Touch-down on a tempo button.
+    void buttonPressed(Direction direction);
+    bool isRepeating() const { return repeatTicker != LessonClock::noTimer; }
+
+    // Play with the trainer on: remember the tempo to return to.
+    void stashForTrainer() { stash = tempo; }
+    // One trainer step: up by the increment, never beyond the maximum.
+    void trainerStep(qint64 increment);
+    // Stop: back to the stashed tempo, if any (reported), and no stash.
+    void restoreStash();
+
+    // 80 shows as "080", 100 as "100".
+    static QString labelText(qint64 tempo);
+
+private:
+    void setupRepeat(Direction direction);
+    void stopRepeat();
+
+    Environment environment;
+    qint64 tempo = 0;
+    std::optional<qint64> stash;
+    std::optional<double> lastTempoButtonPress;
+    LessonClock::TimerId repeatTicker = LessonClock::noTimer;
+    LessonClock::TimerId pendingRepeatStart = LessonClock::noTimer;
+};
+
+} // namespace quintavo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QApplication;
+
+namespace quintavo {
+
+class KeyValueStore;
+class ProgressStore;
+
+// The program's start-up, run once before any window is set up.
+class AppDelegate {
+public:
+    // The name a window asks for when it connects; one configuration serves all.
+    static inline const QString sceneConfigurationName = QStringLiteral("Default Configuration");
+
+    // In order: register the defaults and prune stale favourites and
+    // completion marks (this loads the catalogue), start the analytics client
+    // with the deployment's identifier and endpoint, write the bar-appearance
+    // switch false, and give the whole interface its look with red as the tint.
+    // Returns true, as the platform expects.
+    static bool didFinishLaunching(QApplication& application, ProgressStore& progress, KeyValueStore& store);
+
+    // Light or dark by force: "--appearance=dark|light" on the command line,
+    // else the stored setting "appearance"; nothing means the desktop's palette.
+    static std::optional<bool> forcedDarkAppearance(const QStringList& arguments, const QString& storedAppearance);
+
+    // The interface's look: Fusion, the light or dark palette with red as the
+    // tint (highlight, links, checked controls) and the black slider track;
+    // it follows the appearance as it changes.
+    static void applyAppearance(QApplication& application);
+};
+
+} // namespace quintavo

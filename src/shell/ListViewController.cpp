@@ -1,0 +1,141 @@
+#include "ListViewController.h"
+#include "ui_ListViewController.h"
+
+#include "LessonScreens.h"
+#include "RowDelegates.h"
+#include "ShellContext.h"
+#include "SplitViewController.h"
+
+#include "platform/NotificationCenter.h"
+#include "platform/widgets/NavigationStack.h"
+#include "platform/widgets/ScreenHelpers.h"
+#include "platform/widgets/TabContainer.h"
+#include "progress/StoreKeys.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace quintavo {
+
+namespace {
+
+template <class Container> Container* enclosing(const QWidget* widget) {
+    for (QWidget* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* found = qobject_cast<Container*>(up))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ListViewController::ListViewController(ShellContext& context, RowKind kind, RowDelegate* delegate, QWidget* parent)
+    : Screen(parent), ui(std::make_unique<Ui::ListViewController>()), context(context),
+      listModel(new CatalogueListModel(context, kind, this)) {
+    ui->setupUi(this);
+    QTreeView* table = ui->tableView;
+    delegate->setParent(this);
+    table->setItemDelegate(delegate);
+    table->setModel(listModel);
+    table->setMouseTracking(true);
+    table->setAccessibleName(tr("List"));
+    table->installEventFilter(this);
+    // Rows are chosen, never edited; a click opens at once, as on a touch list.
+    connect(table, &QTreeView::clicked, this, &ListViewController::selectRow);
+    connect(listModel, &QAbstractItemModel::modelReset, table, &QTreeView::expandAll);
+    addSettingsButton(this);
+    applyListBackground(this, table);
+}
+
+ListViewController::~ListViewController() = default;
+
+QTreeView* ListViewController::tableView() const {
+    return ui->tableView;
+}
+
+void ListViewController::observeCompletion() {
+    context.notifications.observe(NotificationName::completion, this, [this] { listModel->reload(); });
+}
+
+void ListViewController::reloadData() {
+    const QModelIndex current = tableView()->currentIndex();
+    const int section = current.parent().isValid() ? current.parent().row() : 0;
+    const int row = current.row();
+    listModel->setSections(buildSections());
+    // The keyboard keeps its place across reloads.
+    if (row >= 0)
+        tableView()->setCurrentIndex(listModel->indexOf(section, row));
+    tableView()->clearSelection();
+}
+
+void ListViewController::reloadTableViewDelayed() {
+    QPointer<ListViewController> self(this);
+    context.schedule(2.0, [self] {
+        if (self)
+            self->reloadData();
+    });
+}
+
+void ListViewController::selectRow(const QModelIndex& index) {
+    if (!index.isValid() || !listModel->rowAt(index))
+        return;
+    tableView()->clearSelection();
+    didSelect(index);
+}
+
+void ListViewController::showLesson(const Pattern& pattern, bool isFavorites) {
+    if (auto* split = enclosing<SplitViewController>(this); split && !split->isCollapsed()) {
+        if (Screen* lesson = split->secondaryColumn(); lesson && LessonScreens::isLesson(lesson)) {
+            LessonScreens::show(lesson, pattern, isFavorites);
+            return;
+        }
+    }
+    Screen* lesson = LessonScreens::make(pattern, isFavorites);
+    lesson->setHidesBottomBarWhenPushed(true);
+    if (NavigationStack* stack = navigationStack())
+        stack->push(lesson);
+    else
+        delete lesson;
+}
+
+void ListViewController::showEvent(QShowEvent* event) {
+    Screen::showEvent(event);
+    if (auto* tabs = enclosing<TabContainer>(this))
+        tabs->setTitle(listTitle());
+    reloadData();
+}
+
+bool ListViewController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tableView() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QModelIndex current = tableView()->currentIndex();
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (current.isValid()) {
+                selectRow(current);
+                return true;
+            }
+            break;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            if (current.isValid() && key->modifiers() == Qt::NoModifier) {
+                deleteRow(current);
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return Screen::eventFilter(watched, event);
+}
+
+void ListViewController::changeEvent(QEvent* event) {
+    Screen::changeEvent(event);
+    // The desktop's text size changed: rows are measured again a little later.
+    if (event->type() == QEvent::FontChange)
+        reloadTableViewDelayed();
+}
+
+} // namespace quintavo

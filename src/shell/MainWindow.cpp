@@ -1,0 +1,167 @@
+#include "MainWindow.h"
+
+#include "AboutViewController.h"
+#include "LessonScreens.h"
+#include "SceneDelegate.h"
+#include "ShellContext.h"
+#include "ShellKeys.h"
+
+#include "platform/Console.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/KeyValueStore.h"
+#include "platform/widgets/Screen.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+namespace quintavo {
+
+namespace {
+
+// A titled group inside a menu, standing for one of the design's inline
+// menus: a section separator carrying the group's identifier, then its actions.
+QAction* addGroup(QMenu* menu, const QString& identifier, const QString& title = {}) {
+    QAction* section = title.isEmpty() ? menu->addSeparator() : menu->addSection(title);
+    section->setObjectName(identifier);
+    return section;
+}
+
+// The actions of a group: those after its section up to the next separator.
+void replaceGroup(QMenu* menu, QAction* section, const QList<QAction*>& actions) {
+    QList<QAction*> all = menu->actions();
+    qsizetype at = all.indexOf(section);
+    if (at < 0)
+        return;
+    QAction* before = nullptr;
+    for (qsizetype i = at + 1; i < all.size(); ++i) {
+        if (all.at(i)->isSeparator()) {
+            before = all.at(i);
+            break;
+        }
+        menu->removeAction(all.at(i));
+    }
+    menu->insertActions(before, actions);
+}
+
+} // namespace
+
+MainWindow::MainWindow(SceneDelegate* scene) : scene(scene) {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Quintavo"));
+    setMinimumSize(560, 480);
+    resize(1280, 800);
+    buildMenus();
+    connect(scene, &SceneDelegate::activeLessonChanged, this, &MainWindow::rebuildMenus);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setRootScreen(Screen* screen) {
+    root = screen;
+    setCentralWidget(screen);
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    const QString bundle = DeploymentSettings::shared().bundleIdentifier;
+
+    appMenu = bar->addMenu(QStringLiteral("&Quintavo"));
+    appMenu->setObjectName(QStringLiteral("Application"));
+    QAction* about = appMenu->addAction(tr("About Quintavo"));
+    about->setObjectName(QStringLiteral("About"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, [this] { settings(nullptr); });
+    patternSection = addGroup(appMenu, QStringLiteral("Pattern.Controls"));
+    preferencesSection = addGroup(appMenu, QString());
+    QAction* preferences = appMenu->addAction(tr("Preferences"));
+    preferences->setObjectName(QStringLiteral("Preferences"));
+    preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    preferences->setMenuRole(QAction::PreferencesRole);
+    connect(preferences, &QAction::triggered, this, [this, preferences] { settings(preferences); });
+    appMenu->addSeparator();
+    QAction* quit = appMenu->addAction(tr("Quit Quintavo"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    // Where a File menu would be: the player commands.
+    playMenu = bar->addMenu(tr("&Player"));
+    playMenu->setObjectName(bundle + QStringLiteral(".menus.playerMenu"));
+    playerSection = addGroup(playMenu, QStringLiteral("Player"));
+
+    shownMenu = bar->addMenu(tr("&View"));
+    shownMenu->setObjectName(QStringLiteral("View"));
+    viewSection = addGroup(shownMenu, QStringLiteral("View.Controls"));
+
+    aidMenu = bar->addMenu(tr("&Help"));
+    aidMenu->setObjectName(QStringLiteral("Help"));
+}
+
+void MainWindow::rebuildMenus() {
+    // The copies of the previous lesson go with their owner.
+    delete commandOwner;
+    commandOwner = new QObject(this);
+    LessonScreens::Commands commands;
+    if (Screen* lesson = scene->activeLesson())
+        commands = LessonScreens::commands(lesson, commandOwner);
+    replaceGroup(appMenu, patternSection, commands.pattern);
+    replaceGroup(playMenu, playerSection, commands.player);
+    replaceGroup(shownMenu, viewSection, commands.view);
+    // A menu with nothing to offer stays in the bar, greyed.
+    playMenu->setEnabled(!commands.player.isEmpty());
+    shownMenu->setEnabled(!commands.view.isEmpty());
+}
+
+void MainWindow::settings(QObject*) {
+    if (root)
+        AboutViewController::present(root, scene->shellContext());
+}
+
+void MainWindow::restoreRememberedGeometry() {
+    const QString stored = scene->shellContext().store.object(ShellKey::windowGeometry).toString();
+    if (!stored.isEmpty())
+        restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
+}
+
+void MainWindow::rememberGeometry() {
+    scene->shellContext().store.setValue(ShellKey::windowGeometry, QString::fromLatin1(saveGeometry().toBase64()));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        emit widthChanged(event->size().width());
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // For the start-up benchmark: one line once the first frame is on screen.
+    // Widgets paint synchronously while the first expose is handled, so a task
+    // posted from there runs after that paint.
+    if (!firstFrameWatched && qEnvironmentVariableIsSet("QUINTAVO_REPORT_FIRST_FRAME") && windowHandle()) {
+        firstFrameWatched = true;
+        windowHandle()->installEventFilter(this);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [] { consoleLine(std::string_view("First frame painted")); });
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    rememberGeometry();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace quintavo

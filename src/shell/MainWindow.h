@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QMenu;
+
+namespace quintavo {
+
+class SceneDelegate;
+class Screen;
+
+// The window of one scene: the root screen as its content and the menu bar.
+// The menu bar holds the active lesson's three command lists — the player
+// commands where a File menu would be, the view commands in View, the pattern
+// commands in the Quintavo menu between "About Quintavo" and "Preferences…" —
+// and an empty Help menu; there are no Edit, Format, Services or Toolbar menus.
+// Any screen's `settings:` reaches the window, which presents the settings.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(SceneDelegate* scene);
+    ~MainWindow() override;
+
+    void setRootScreen(Screen* root);
+    Screen* rootScreen() const { return root; }
+
+    // Puts the active lesson's commands into the menus.
+    void rebuildMenus();
+
+    // Size and position of the last run, when they still fit a screen.
+    void restoreRememberedGeometry();
+    void rememberGeometry();
+
+    // Answers `settings:` for every screen of the window: presents the
+    // settings screen over the root, as a sheet.
+    Q_INVOKABLE void settings(QObject* sender);
+
+    QMenu* applicationMenu() const { return appMenu; }
+    QMenu* playerMenu() const { return playMenu; }
+    QMenu* viewMenu() const { return shownMenu; }
+    QMenu* helpMenu() const { return aidMenu; }
+
+signals:
+    void widthChanged(int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+
+    SceneDelegate* scene;
+    QPointer<Screen> root;
+    QMenu* appMenu = nullptr;
+    QMenu* playMenu = nullptr;
+    QMenu* shownMenu = nullptr;
+    QMenu* aidMenu = nullptr;
+    QAction* patternSection = nullptr;
+    QAction* preferencesSection = nullptr;
+    QAction* playerSection = nullptr;
+    QAction* viewSection = nullptr;
+    QObject* commandOwner = nullptr;
+    bool firstFrameWatched = false;
+};
+
+} // namespace quintavo

@@ -1,0 +1,46 @@
+#include "PracticeViewController.h"
+
+#include "PatternsViewController.h"
+#include "RowDelegates.h"
+#include "ShellContext.h"
+
+#include "catalogue/Constants.h"
+#include "catalogue/DataStore.h"
+#include "platform/widgets/NavigationStack.h"
+
+namespace quintavo {
+
+PracticeViewController::PracticeViewController(ShellContext& context, QWidget* parent)
+    : ListViewController(context, RowKind::practice, new PracticeTableViewCell(), parent) {
+    setTitle(tr("Practice"));
+    setObjectName(QStringLiteral("PracticeViewController"));
+    // Counts do not change with completion marks: no completion observer here.
+}
+
+QList<ListSection> PracticeViewController::buildSections() const {
+    QList<ListSection> sections;
+    const auto& genres = shellContext().catalogue.genres;
+    for (qint64 s = 0; s < K::practiceSectionCount; ++s) {
+        const qint64 position = s + K::practiceGenreOffset;
+        if (position >= genres.size())
+            break;
+        ListSection section{genres.at(position).name(), {}};
+        for (const SubGenre& subGenre : genres.at(position).subGenres)
+            section.rows.append({&subGenre, nullptr, {}});
+        sections.append(section);
+    }
+    return sections;
+}
+
+void PracticeViewController::didSelect(const QModelIndex& index) {
+    const Genre& genre = shellContext().catalogue.genres.at(index.parent().row() + K::practiceGenreOffset);
+    auto* patterns = new PatternsViewController(shellContext());
+    patterns->subGenre = &genre.subGenres.at(index.row());
+    patterns->genreName = QStringLiteral("Practice");
+    if (NavigationStack* stack = navigationStack())
+        stack->push(patterns);
+    else
+        delete patterns;
+}
+
+} // namespace quintavo

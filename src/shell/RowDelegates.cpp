@@ -1,0 +1,220 @@
+#include "RowDelegates.h"
+
+#include "CatalogueListModel.h"
+
+#include "platform/Bundle.h"
+#include "platform/widgets/Appearance.h"
+#include "platform/widgets/SymbolImages.h"
+#include "platform/widgets/SystemColors.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace quintavo {
+
+namespace {
+
+QFont scaledFont(qreal factor, int weight) {
+    QFont font = QApplication::font();
+    font.setPointSizeF(std::max<qreal>(font.pointSizeF(), 9.0) * factor);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+constexpr int markSide = 22;
+constexpr QSize difficultySize(40, 16);
+
+} // namespace
+
+QFont RowDelegate::bodyFont() {
+    return scaledFont(1.25, QFont::Normal);
+}
+
+QFont RowDelegate::captionFont() {
+    return scaledFont(1.0, QFont::Normal);
+}
+
+QFont RowDelegate::title2Font() {
+    return scaledFont(1.7, QFont::Bold);
+}
+
+void RowDelegate::paintText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& color,
+                            const QString& text, Qt::Alignment alignment) {
+    painter->setFont(font);
+    painter->setPen(color);
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width());
+    painter->drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
+}
+
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    if (index.data(CatalogueListModel::IsHeaderRole).toBool())
+        return {option.rect.width(), QFontMetrics(title2Font()).height() + 28};
+    return {option.rect.width(), std::max(rowHeight(), QFontMetrics(bodyFont()).height() + 20)};
+}
+
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const bool dark = Appearance::shared().isDark();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRect rect = option.rect;
+
+    if (index.data(CatalogueListModel::IsHeaderRole).toBool()) {
+        paintText(painter, rect.adjusted(margin, 12, -margin, -4), title2Font(), systemRed(dark),
+                  index.data(Qt::DisplayRole).toString(), Qt::AlignLeft | Qt::AlignBottom);
+        painter->restore();
+        return;
+    }
+
+    const bool selected = option.state & QStyle::State_Selected;
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    if (selected || hovered) {
+        QColor tint = systemRed(dark);
+        tint.setAlpha(selected ? (dark ? 70 : 40) : (dark ? 28 : 16));
+        painter->fillRect(rect, tint);
+    }
+    if (selected && (option.state & QStyle::State_HasFocus)) {
+        // The keyboard's place: a red bar at the leading edge.
+        painter->fillRect(QRect(rect.left(), rect.top(), 4, rect.height()), systemRed(dark));
+    }
+
+    // Separator under the row, inset like the text.
+    QColor separator = labelColor(dark);
+    separator.setAlpha(dark ? 50 : 36);
+    painter->fillRect(QRect(rect.left() + margin, rect.bottom(), rect.width() - margin, 1), separator);
+
+    paintRow(painter, rect.adjusted(margin, 0, -margin, 0), option, index);
+    painter->restore();
+}
+
+QPixmap RowDelegate::difficultyPicture(const QString& name) const {
+    auto found = pictures.find(name);
+    if (found != pictures.end())
+        return *found;
+    QPixmap picture;
+    if (const auto path = Bundle::pathForResource(name, QStringLiteral("png"))) {
+        picture.load(*path);
+        // The pictures are drawn at twice their size for sharp high-density screens.
+        picture.setDevicePixelRatio(qreal(picture.width()) / difficultySize.width());
+    }
+    pictures.insert(name, picture);
+    return picture;
+}
+
+QRect RowDelegate::paintTrailingMarks(QPainter* painter, const QRect& content, const QModelIndex& index) const {
+    const bool dark = Appearance::shared().isDark();
+    int right = content.right();
+    const int middle = content.center().y();
+    // The completed mark always keeps its place, so the difficulty pictures line up.
+    const QRect mark(right - markSide + 1, middle - markSide / 2, markSide, markSide);
+    if (index.data(CatalogueListModel::CompletedRole).toBool())
+        SymbolImages::paint(*painter, mark, QStringLiteral("checkmark.circle.fill"), SymbolWeight::regular,
+                            systemRed(dark));
+    right = mark.left() - 12;
+    const QString difficulty = index.data(CatalogueListModel::DifficultyImageRole).toString();
+    if (!difficulty.isEmpty()) {
+        const QPixmap picture = difficultyPicture(difficulty);
+        const QRect place(right - difficultySize.width() + 1, middle - difficultySize.height() / 2,
+                          difficultySize.width(), difficultySize.height());
+        if (!picture.isNull()) {
+            if (dark) {
+                // The pictures are dark strokes for a light background.
+                QImage light = picture.toImage();
+                light.invertPixels(QImage::InvertRgb);
+                painter->drawImage(place, light);
+            } else {
+                painter->drawPixmap(place, picture);
+            }
+        }
+    }
+    right -= difficultySize.width() + 12;
+    return QRect(content.left(), content.top(), right - content.left(), content.height());
+}
+
+void CompletionTableViewCell::paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem&,
+                                       const QModelIndex& index) const {
+    const bool dark = Appearance::shared().isDark();
+    const QFont body = bodyFont();
+    const QFont caption = captionFont();
+    const int lineHeight = QFontMetrics(body).height();
+    const QString count = index.data(CatalogueListModel::SecondaryTextRole).toString();
+    const QString percent = index.data(CatalogueListModel::CompletionTextRole).toString();
+    const float fraction = index.data(CatalogueListModel::CompletionFractionRole).toFloat();
+
+    const int top = content.top() + (content.height() - lineHeight - 14) / 2;
+    const int countWidth = QFontMetrics(caption).horizontalAdvance(count) + 16;
+    const QRect nameRect(content.left(), top, content.width() - countWidth - 8, lineHeight);
+    paintText(painter, nameRect, body, labelColor(dark), index.data(Qt::DisplayRole).toString());
+
+    // The count in a small grey capsule at the right of the name.
+    QRectF capsule(content.right() - countWidth + 1, top + (lineHeight - 20) / 2.0, countWidth, 20);
+    QColor capsuleColor = labelColor(dark);
+    capsuleColor.setAlpha(dark ? 40 : 22);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(capsuleColor);
+    painter->drawRoundedRect(capsule, 10, 10);
+    paintText(painter, capsule.toRect(), caption, secondaryLabelColor(dark), count, Qt::AlignCenter);
+
+    // The bar with the percentage after it.
+    const int percentWidth = QFontMetrics(caption).horizontalAdvance(QStringLiteral("100%")) + 8;
+    const int barTop = top + lineHeight + 8;
+    const QRectF track(content.left(), barTop, content.width() - percentWidth, 4);
+    QColor trackColor = labelColor(dark);
+    trackColor.setAlpha(dark ? 55 : 30);
+    painter->setBrush(trackColor);
+    painter->drawRoundedRect(track, 2, 2);
+    if (fraction > 0.0f) {
+        painter->setBrush(systemRed(dark));
+        painter->drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, track.height()), 2, 2);
+    }
+    paintText(painter, QRect(content.right() - percentWidth + 1, barTop - 8, percentWidth, 20), caption,
+              fraction > 0.0f ? systemRed(dark) : secondaryLabelColor(dark), percent,
+              Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void PatternTableViewCell::paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
+    if (!index.data(CatalogueListModel::HasRecordRole).toBool())
+        return;
+    const QRect text = paintTrailingMarks(painter, content, index);
+    paintText(painter, text, bodyFont(), labelColor(Appearance::shared().isDark()),
+              index.data(Qt::DisplayRole).toString());
+}
+
+void HitsTableViewCell::paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem&,
+                                 const QModelIndex& index) const {
+    if (!index.data(CatalogueListModel::HasRecordRole).toBool())
+        return;
+    const bool dark = Appearance::shared().isDark();
+    const QRect text = paintTrailingMarks(painter, content, index);
+    const QString secondary = index.data(CatalogueListModel::SecondaryTextRole).toString();
+    const QString name = index.data(Qt::DisplayRole).toString();
+    if (secondary.isEmpty()) {
+        paintText(painter, text, bodyFont(), labelColor(dark), name);
+        return;
+    }
+    const int bodyHeight = QFontMetrics(bodyFont()).height();
+    const int captionHeight = QFontMetrics(captionFont()).height();
+    const int top = text.top() + (text.height() - bodyHeight - captionHeight - 2) / 2;
+    paintText(painter, QRect(text.left(), top, text.width(), bodyHeight), bodyFont(), labelColor(dark), name);
+    paintText(painter, QRect(text.left(), top + bodyHeight + 2, text.width(), captionHeight), captionFont(),
+              secondaryLabelColor(dark), secondary);
+}
+
+void PracticeTableViewCell::paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem&,
+                                     const QModelIndex& index) const {
+    const bool dark = Appearance::shared().isDark();
+    const QString count = index.data(CatalogueListModel::SecondaryTextRole).toString();
+    const int countWidth = QFontMetrics(bodyFont()).horizontalAdvance(count) + 4;
+    paintText(painter, content.adjusted(0, 0, -countWidth - 12, 0), bodyFont(), labelColor(dark),
+              index.data(Qt::DisplayRole).toString());
+    paintText(painter, content, bodyFont(), secondaryLabelColor(dark), count, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void PlainTableViewCell::paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem&,
+                                  const QModelIndex& index) const {
+    paintText(painter, content, bodyFont(), labelColor(Appearance::shared().isDark()),
+              index.data(Qt::DisplayRole).toString());
+}
+
+} // namespace quintavo

@@ -1,0 +1,87 @@
+#include "FillsTestSupport.h"
+
+#include "fills_video/FillViewController.h"
+#include "lesson/LessonViewController.h"
+#include "lesson/PlaybackProgressView.h"
+#include "platform/widgets/NavigationStack.h"
+#include "sound/AudioPlayback.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quintavo {
+namespace {
+
+// Runs the event loop until the condition holds; false if it never does
+// within the bound (a bound for a broken build, not a timing expectation).
+bool runUntil(const std::function<bool()>& condition, qint64 boundMilliseconds = 60'000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.hasExpired(boundMilliseconds))
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool isShown(double completion) {
+    return completion >= 0.0 && completion <= 1.0;
+}
+
+// The real program's road: the lesson screen opens the fills player as a
+// sheet, the fills player plays through FluidSynth (its file driver), and
+// during the fill bar the marker runs over the fill's page while the groove's
+// marker is hidden.
+TEST(FillsEndToEnd, FillPageMarkerRunsDuringTheFillBar) {
+    QTemporaryDir settingsFolder;
+    qputenv("QUINTAVO_SETTINGS_FILE", settingsFolder.filePath(QStringLiteral("settings.json")).toUtf8());
+    qputenv("QUINTAVO_AUDIO_DRIVER", "file");
+    qputenv("QUINTAVO_AUDIO_FILE", "/dev/null");
+    ProgressStore::standard().registerDefaultSettings();
+    registerFillsPlayer();
+
+    const Pattern& groove = shippedPatternWithFills(1);
+    ASSERT_FALSE(groove.identifier.isEmpty());
+    auto* lesson = new LessonViewController;
+    lesson->pattern = groove;
+    NavigationStack window(lesson);
+    window.resize(1280, 800);
+    window.show();
+    QApplication::processEvents();
+
+    lesson->openFills();
+    FillViewController* fills = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        fills = qobject_cast<FillViewController*>(lesson->presentedScreen());
+        return fills != nullptr && fills->isVisible() && fills->currentPageMarker() != nullptr;
+    }));
+    EXPECT_EQ(fills->userTempo(), groove.tempo);
+
+    fills->playButtonAction(nullptr);
+    ASSERT_TRUE(AudioPlayback::shared().isPlaying());
+    double firstFillPosition = -1.0;
+    ASSERT_TRUE(runUntil([&] {
+        const double page = fills->currentPageMarker()->barCycleCompletion();
+        const double main = fills->mainPlaybackProgressView->barCycleCompletion();
+        return isShown(page) && !isShown(main) && (firstFillPosition = page) >= 0.0;
+    })) << "the fill page's marker never showed";
+    ASSERT_TRUE(runUntil([&] {
+        const double page = fills->currentPageMarker()->barCycleCompletion();
+        return isShown(page) && page != firstFillPosition;
+    })) << "the fill page's marker did not move";
+
+    // Closing the lesson stops the fills player too.
+    window.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(AudioPlayback::shared().isPlaying());
+    EXPECT_FALSE(fills->isPlaybackTimerRunning());
+}
+
+} // namespace
+} // namespace quintavo

@@ -1,0 +1,302 @@
+#include "FakeEngine.h"
+#include "LessonFixtures.h"
+#include "ManualClock.h"
+#include "catalogue/DataStore.h"
+#include "drumkit/DrumSetView.h"
+#include "lesson/LessonViewController.h"
+#include "lesson/PatternFile.h"
+#include "lesson/PlaybackProgressView.h"
+#include "platform/KeyValueStore.h"
+#include "platform/widgets/Hud.h"
+#include "progress/ProgressStore.h"
+#include "sound/MidiGenerator.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quintavo {
+namespace {
+
+// The screen with a real settings file, a fake engine and a clock the test moves.
+struct LessonFixture {
+    QTemporaryDir folder;
+    KeyValueStore settings{folder.filePath(QStringLiteral("settings.json"))};
+    ProgressStore store{settings, DataStore::shared()};
+    ManualClock clock;
+    FakeEngine engine;
+    std::unique_ptr<LessonViewController> lesson;
+
+    explicit LessonFixture(const Pattern& pattern, bool countIn = true) {
+        store.registerDefaultSettings();
+        store.setIsCountInEnabled(countIn);
+        lesson = std::make_unique<LessonViewController>(
+            LessonViewController::Dependencies{&engine, &clock, &store});
+        lesson->pattern = pattern;
+        lesson->setupUI();
+    }
+
+    // Play pressed, and the start that follows 0.01 s later.
+    void pressPlay() {
+        lesson->play();
+        clock.advance(0.02);
+    }
+    // Playback position moves on; ticks follow at 60 Hz.
+    void playFor(double seconds) {
+        const int ticks = static_cast<int>(seconds * 60);
+        for (int i = 0; i < ticks; ++i) {
+            engine.position += 1000 / 60;
+            clock.advance(1.0 / 60);
+        }
+    }
+    QAction* command(const char* action) const {
+        for (QAction* a : lesson->keyCommands())
+            if (a->objectName() == QLatin1String(action))
+                return a;
+        return nullptr;
+    }
+    QString hudText() const {
+        for (QObject* child : lesson->window()->children())
+            if (auto* hud = qobject_cast<Hud*>(child))
+                return hud->text();
+        return {};
+    }
+    double marker() const { return lesson->playbackProgressView->barCycleCompletion(); }
+};
+
+TEST(LessonScreen, TempoLabelAndKeyCommandSteps) {
+    struct Case {
+        qint64 start;
+        int ups;
+        int downs;
+        const char* label;
+    };
+    const std::vector<Case> cases{{80, 0, 0, "080"}, {99, 1, 0, "100"}, {100, 0, 1, "099"},
+                                  {299, 3, 0, "300"}, {31, 0, 5, "030"}};
+    for (const Case& c : cases) {
+        Pattern p = lessonPattern("Rock", "4/4");
+        p.tempo = c.start;
+        LessonFixture s(p);
+        for (int i = 0; i < c.ups; ++i)
+            s.command("incrementTempo:")->trigger();
+        for (int i = 0; i < c.downs; ++i)
+            s.command("decrementTempo:")->trigger();
+        EXPECT_EQ(s.lesson->tempoLabel->text(), QString::fromLatin1(c.label)) << c.start;
+    }
+}
+
+TEST(LessonScreen, PlayerKeyCommandsHaveTheirKeys) {
+    LessonFixture s(lessonPattern("Rock", "4/4"));
+    const std::vector<std::pair<const char*, QKeySequence>> expected{
+        {"play", QKeySequence(Qt::Key_Space)},
+        {"incrementTempo:", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {"decrementTempo:", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {"toggleLeftHand:", QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {"toggleLeftFoot:", QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {"toggleRightFoot:", QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {"toggleRightHand:", QKeySequence(Qt::CTRL | Qt::Key_4)},
+        {"toggleBass:", QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {"toggleMetronome:", QKeySequence(Qt::CTRL | Qt::Key_6)},
+    };
+    for (const auto& [action, keys] : expected) {
+        QAction* a = s.command(action);
+        ASSERT_NE(a, nullptr) << action;
+        EXPECT_EQ(a->shortcut(), keys) << action;
+    }
+    // Each key acts on the screen: Ctrl+1 mutes the left hand.
+    s.command("toggleLeftHand:")->trigger();
+    EXPECT_TRUE(s.lesson->muteArray()[0]);
+    s.clock.advance(0.02);
+    EXPECT_TRUE(s.lesson->leftHandButton->isChecked());
+    s.command("play")->trigger();
+    s.clock.advance(0.02);
+    EXPECT_EQ(s.engine.plays, 1);
+}
+
+TEST(LessonScreen, CountInHidesTheMarkerAndDelaysThePracticeAids) {
+    struct Case {
+        bool countIn;
+        double playedSeconds; // at tempo 90 in 4/4 the count-in bar lasts 2.664 s
+        bool markerShown;
+        bool aidsRunning;
+    };
+    const std::vector<Case> cases{{true, 1.0, false, false}, {true, 2.5, false, false}, {true, 3.0, true, true},
+                                  {false, 0.05, true, true}};
+    for (const Case& c : cases) {
+        LessonFixture s(lessonPattern("Rock", "4/4"), c.countIn);
+        s.store.setPracticeTempoIncrement(5);
+        s.pressPlay();
+        s.playFor(c.playedSeconds);
+        EXPECT_EQ(s.marker() >= 0, c.markerShown) << c.countIn << " " << c.playedSeconds;
+        EXPECT_EQ(s.lesson->isPracticeTimerRunning(), c.aidsRunning) << c.countIn << " " << c.playedSeconds;
+        EXPECT_EQ(s.lesson->isTempoTrainerRunning(), c.aidsRunning) << c.countIn << " " << c.playedSeconds;
+        EXPECT_EQ(s.lesson->practiceTimerLabel->isVisibleTo(s.lesson.get()), c.aidsRunning);
+    }
+}
+
+TEST(LessonScreen, MetronomeMuteSurvivesARestartButNotANewSetUp) {
+    LessonFixture s(lessonPattern("Rock", "4/4"));
+    s.store.setIsBassLineMuted(false);
+    s.lesson->setupUI();
+    EXPECT_EQ(s.lesson->muteArray(), (ChannelFlags{false, false, false, false, true, false}));
+    s.lesson->toggleMetronome(nullptr);
+    s.lesson->toggleBass(nullptr);
+    EXPECT_EQ(s.engine.mutes, (std::vector<std::pair<bool, int>>{{false, 4}, {true, 5}}));
+    s.pressPlay();
+    s.lesson->play(); // stop
+    s.pressPlay();
+    EXPECT_EQ(s.engine.lastFlags, (ChannelFlags{true, true, true, true, true, false}));
+    s.lesson->stopPlayback();
+    s.lesson->setupUI(); // the screen is entered again
+    EXPECT_EQ(s.lesson->muteArray(), (ChannelFlags{false, false, false, false, true, true}));
+    EXPECT_TRUE(s.store.isBassLineMuted());
+    s.clock.advance(0.1);
+    EXPECT_TRUE(s.lesson->metronomeButton->isChecked());
+    EXPECT_TRUE(s.lesson->bassButton->isChecked());
+}
+
+TEST(LessonScreen, RudimentsHideFeetAndBassAndPlayInFour) {
+    struct Case {
+        const char* genre;
+        qint64 bassLoopBars;
+        bool feetShown;
+        bool bassShown;
+        qint64 beats;
+    };
+    const std::vector<Case> cases{{"Rudiments", 4, false, false, 4}, {"Rock", 4, true, true, 3}, {"Rock", 0, true, false, 3}};
+    for (const Case& c : cases) {
+        Pattern p = lessonPattern(c.genre, "3/4");
+        p.midi.bassLoopBars = c.bassLoopBars;
+        LessonFixture s(p);
+        EXPECT_EQ(s.lesson->leftFootButton->isVisibleTo(s.lesson.get()), c.feetShown) << c.genre;
+        EXPECT_EQ(s.lesson->rightFootButton->isVisibleTo(s.lesson.get()), c.feetShown) << c.genre;
+        EXPECT_EQ(s.lesson->bassButton->isVisibleTo(s.lesson.get()), c.bassShown) << c.genre;
+        s.pressPlay();
+        EXPECT_EQ(s.engine.lastFile, MidiGenerator::generate(p.midi, true, c.beats, 90, std::nullopt, 2)) << c.genre;
+    }
+}
+
+TEST(LessonScreen, TechniqueNeverStartsAudio) {
+    Pattern p = lessonPattern("Technique", "4/4");
+    p.midi = MIDI{};
+    p.info = QStringLiteral("Hold the stick loosely.=Let it bounce.");
+    LessonFixture s(p);
+    EXPECT_FALSE(s.lesson->playerToolbar->isVisibleTo(s.lesson.get()));
+    EXPECT_EQ(s.lesson->descriptionTextView->toPlainText(), QStringLiteral("Hold the stick loosely.\n\nLet it bounce."));
+    s.lesson->play();
+    s.command("play")->trigger();
+    s.clock.advance(1.0);
+    EXPECT_EQ(s.engine.writes, 0);
+    EXPECT_EQ(s.engine.plays, 0);
+    EXPECT_FALSE(s.lesson->isPositionTimerRunning());
+}
+
+TEST(LessonScreen, StopReturnsToTheTempoFromBeforeTheTrainer) {
+    struct Case {
+        int handStepsAt95;
+        const char* labelAfterStop;
+    };
+    for (const Case& c : std::vector<Case>{{0, "080"}, {1, "096"}}) {
+        Pattern p = lessonPattern("Rock", "4/4");
+        p.tempo = 80;
+        LessonFixture s(p, false);
+        s.store.setPracticeTempoIncrement(5);
+        s.store.setPracticeTempoInterval(10);
+        s.pressPlay();
+        s.playFor(30.5);
+        ASSERT_EQ(s.lesson->tempoLabel->text(), QStringLiteral("095"));
+        EXPECT_EQ(s.engine.tempos, (std::vector<int>{85, 90, 95}));
+        for (int i = 0; i < c.handStepsAt95; ++i)
+            s.command("incrementTempo:")->trigger();
+        s.lesson->play(); // stop
+        EXPECT_EQ(s.lesson->tempoLabel->text(), QString::fromLatin1(c.labelAfterStop));
+        EXPECT_FALSE(s.lesson->userTempoStash());
+    }
+}
+
+TEST(LessonScreen, TwentyMinutePracticeStopsAtZeroAfter1200Steps) {
+    LessonFixture s(lessonPattern("Rock", "4/4"), false);
+    s.store.setPracticeTimer(20);
+    s.pressPlay();
+    s.playFor(0.05); // the first tick starts the timer and shows 20:00
+    EXPECT_EQ(s.lesson->practiceTimerLabel->text(), QStringLiteral("20:00"));
+    EXPECT_TRUE(s.lesson->practiceTimerProgressView->isVisibleTo(s.lesson.get()));
+    s.clock.advance(1199.0);
+    EXPECT_EQ(s.lesson->practiceTimerLabel->text(), QStringLiteral("00:01"));
+    EXPECT_TRUE(s.engine.playing);
+    s.clock.advance(1.0);
+    EXPECT_FALSE(s.engine.playing);
+    EXPECT_FALSE(s.lesson->isPracticeTimerRunning());
+    EXPECT_FALSE(s.lesson->practiceTimerLabel->isVisibleTo(s.lesson.get()));
+    EXPECT_EQ(s.lesson->playButtonSymbol(), QStringLiteral("play.fill"));
+}
+
+TEST(LessonScreen, WhenNoSoundCanBeHadTheScreenStaysIdleAndSaysSo) {
+    struct Case {
+        const char* name;
+        bool failWrite;
+        bool failPlay;
+        int plays;
+        const char* hud;
+    };
+    const std::vector<Case> cases{{"song file not written", true, false, 0, "Couldn't write the music file"},
+                                  {"no audio output", false, true, 1, "No audio output"}};
+    for (const Case& c : cases) {
+        LessonFixture s(lessonPattern("Rock", "4/4"));
+        s.store.setPracticeTimer(5);
+        s.store.setPracticeTempoIncrement(5);
+        s.engine.failWrite = c.failWrite;
+        s.engine.failPlay = c.failPlay;
+        s.pressPlay();
+        s.clock.advance(1.0);
+        EXPECT_EQ(s.engine.plays, c.plays) << c.name;
+        EXPECT_EQ(s.lesson->playButtonSymbol(), QStringLiteral("play.fill")) << c.name;
+        EXPECT_FALSE(s.lesson->isPositionTimerRunning()) << c.name;
+        EXPECT_FALSE(s.lesson->isPracticeTimerRunning()) << c.name;
+        EXPECT_FALSE(s.lesson->practiceTimerProgressView->isVisibleTo(s.lesson.get())) << c.name;
+        EXPECT_FALSE(s.lesson->practiceTempoProgressView->isVisibleTo(s.lesson.get())) << c.name;
+        EXPECT_EQ(s.hudText(), QString::fromUtf8(c.hud)) << c.name;
+        // The next press tries again.
+        s.engine.failWrite = s.engine.failPlay = false;
+        s.pressPlay();
+        EXPECT_TRUE(s.lesson->isPositionTimerRunning()) << c.name;
+    }
+}
+
+TEST(LessonScreen, EndOfTheFileStopsWithinOneTick) {
+    LessonFixture s(lessonPattern("Rock", "4/4"), false);
+    s.pressPlay();
+    s.playFor(1.0);
+    ASSERT_TRUE(s.lesson->isPositionTimerRunning());
+    s.engine.position = s.engine.length;
+    s.clock.advance(1.0 / 60);
+    EXPECT_FALSE(s.lesson->isPositionTimerRunning());
+    EXPECT_FALSE(s.engine.playing);
+    EXPECT_LT(s.marker(), 0);
+}
+
+TEST(LessonScreen, BarMarkerRestartsTheCycleAndHitsGoToTheKit) {
+    LessonFixture s(lessonPattern("Rock", "4/4"), false);
+    s.pressPlay();
+    // The hi-hat pedal is shown closed from the first beat, until stop.
+    EXPECT_TRUE(s.lesson->drumSetView->animator().flags().hiHatFoot);
+    s.playFor(1.0);
+    EXPECT_GT(s.lesson->positionIndicatorMilliseconds(), 0);
+    s.engine.handler(Limb::leftFoot, 24);
+    EXPECT_EQ(s.lesson->positionIndicatorMilliseconds(), 0);
+    EXPECT_FALSE(s.lesson->drumSetView->animator().flags().snareRight);
+    s.engine.handler(Limb::rightHand, 38);
+    EXPECT_TRUE(s.lesson->drumSetView->animator().flags().snareRight);
+    s.lesson->stopPlayback();
+    EXPECT_FALSE(s.lesson->drumSetView->animator().flags().hiHatFoot);
+}
+
+} // namespace
+} // namespace quintavo

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "catalogue/DataStore.h"
+#include "platform/KeyValueStore.h"
+#include "platform/NotificationCenter.h"
+#include "progress/ProgressStore.h"
+#include "shell/ShellContext.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace quintavo {
+
+// Delayed steps the screens asked for, run when the test says so: the delay
+// each asked for is checked instead of waited out.
+struct ManualScheduler {
+    std::vector<std::pair<double, std::function<void()>>> pending;
+
+    Scheduler scheduler() {
+        return [this](double seconds, std::function<void()> task) { pending.emplace_back(seconds, std::move(task)); };
+    }
+
+    std::vector<double> delays() const {
+        std::vector<double> result;
+        for (const auto& entry : pending)
+            result.push_back(entry.first);
+        return result;
+    }
+
+    // Runs everything scheduled so far (and what that schedules in turn).
+    void runAll() {
+        while (!pending.empty()) {
+            auto batch = std::move(pending);
+            pending.clear();
+            for (auto& entry : batch)
+                entry.second();
+        }
+    }
+};
+
+// The shipped catalogue with a fresh settings file in a temporary folder, a
+// notification centre of the test's own and a hand-run scheduler.
+class ShellFixture : public ::testing::Test {
+protected:
+    ShellFixture()
+        : store(folder.filePath(QStringLiteral("settings.json"))), progress(store, DataStore::shared()),
+          context{DataStore::shared(), store, progress, notifications, scheduler.scheduler()} {
+        progress.registerDefaultSettings();
+    }
+
+    const DataStore& catalogue() const { return DataStore::shared(); }
+
+    // Lets posted events (layouts, deferred deletes) run.
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    // Runs the event loop until the condition holds: for steps that finish
+    // after an animation (dismissals run their completions when the fade ends).
+    template <class Condition> static bool waitFor(Condition condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        return condition();
+    }
+
+    QTemporaryDir folder;
+    KeyValueStore store;
+    ProgressStore progress;
+    NotificationCenter notifications;
+    ManualScheduler scheduler;
+    ShellContext context;
+};
+
+} // namespace quintavo

@@ -1,0 +1,227 @@
+#include "ShellFixture.h"
+
+#include "shell/AboutViewController.h"
+#include "shell/FavoritesViewController.h"
+#include "shell/GroovesViewController.h"
+#include "shell/HitsViewController.h"
+#include "shell/LessonScreens.h"
+#include "shell/MainWindow.h"
+#include "shell/SceneDelegate.h"
+#include "shell/SidebarViewController.h"
+
+#include "platform/DeploymentSettings.h"
+#include "platform/widgets/NavigationStack.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTreeView>
+
+namespace quintavo {
+namespace {
+
+class WindowLayout : public ShellFixture {
+protected:
+    // Sets a window up at the given width and shows it.
+    void setUp(int width, LayoutIdiom idiom = LayoutIdiom::automatic) {
+        scene = std::make_unique<SceneDelegate>(context, idiom);
+        store.remove(QStringLiteral("windowGeometry"));
+        scene->setUp(false, QSize(width, 700))->show();
+        settle();
+        scheduler.runAll();
+    }
+
+    void resizeTo(int width) {
+        scene->window()->resize(width, 700);
+        settle();
+    }
+
+    // The list screen on top of the list column.
+    template <class List> List* listColumn() const {
+        NavigationStack* column = scene->splitViewController()->supplementaryColumn();
+        return column ? qobject_cast<List*>(column->topScreen()) : nullptr;
+    }
+
+    NavigationStack* selectedTab() const {
+        return qobject_cast<NavigationStack*>(scene->tabBarController()->selectedScreen());
+    }
+
+    const Pattern& firstPattern() const { return catalogue().genres.at(0).subGenres.at(0).patterns.at(0); }
+    const Pattern& hit(int row) const { return catalogue().genres.at(4).subGenres.at(0).patterns.at(row); }
+
+    std::unique_ptr<SceneDelegate> scene;
+};
+
+TEST_F(WindowLayout, APhoneGetsTheTabsAndAWideWindowTheThreeColumns) {
+    setUp(1280, LayoutIdiom::phone);
+    EXPECT_EQ(scene->rootScreen(), scene->tabBarController());
+    EXPECT_EQ(scene->splitViewController(), nullptr);
+    EXPECT_EQ(scene->tabBarController()->count(), 5);
+    const QStringList titles{"Grooves", "Practice", "Technique", "Hits", "Favorites"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(scene->tabBarController()->itemAt(i).title, titles.at(i));
+        EXPECT_EQ(scene->tabBarController()->itemAt(i).tag, i);
+    }
+
+    setUp(1280);
+    SplitViewController* split = scene->splitViewController();
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(scene->rootScreen(), split);
+    EXPECT_FALSE(split->isCollapsed());
+    EXPECT_NE(listColumn<GroovesViewController>(), nullptr);
+    const auto shown = LessonScreens::shown(split->secondaryColumn());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pattern, &firstPattern());
+    EXPECT_LE(split->primaryColumn()->maximumWidth(), 240);
+    const auto* sidebar = scene->sidebar();
+    ASSERT_NE(sidebar, nullptr);
+    EXPECT_EQ(sidebar->sections().size(), 5);
+    EXPECT_EQ(sidebar->sections().at(2), (SidebarItem{QStringLiteral("Technique"), QStringLiteral("hand.raised.fill")}));
+}
+
+TEST_F(WindowLayout, ChoosingAPatternChangesTheLessonInPlaceOrPushesWhenCollapsed) {
+    setUp(1280);
+    scene->sidebar()->didSelectItem(3);
+    auto* hits = listColumn<HitsViewController>();
+    ASSERT_NE(hits, nullptr);
+    Screen* lesson = scene->splitViewController()->secondaryColumn();
+    hits->selectRow(hits->model()->index(2, 0));
+    EXPECT_EQ(scene->splitViewController()->secondaryColumn(), lesson) << "the same lesson screen is reused";
+    EXPECT_EQ(LessonScreens::shown(lesson)->pattern, &hit(2));
+    EXPECT_EQ(scene->splitViewController()->supplementaryColumn()->count(), 1) << "nothing pushed";
+
+    resizeTo(700);
+    scheduler.runAll();
+    ASSERT_TRUE(scene->splitViewController()->isCollapsed());
+    NavigationStack* tab = selectedTab();
+    ASSERT_NE(tab, nullptr);
+    tab->popToRoot(false);
+    auto* tabList = qobject_cast<HitsViewController*>(tab->rootScreen());
+    ASSERT_NE(tabList, nullptr);
+    tabList->selectRow(tabList->model()->index(1, 0));
+    ASSERT_EQ(tab->count(), 2);
+    EXPECT_EQ(LessonScreens::shown(tab->topScreen())->pattern, &hit(1));
+    EXPECT_TRUE(tab->topScreen()->hidesBottomBarWhenPushed());
+    EXPECT_EQ(LessonScreens::shown(lesson)->pattern, &hit(2)) << "the hidden lesson column is left alone";
+}
+
+TEST_F(WindowLayout, TheStartUpCollapseDoesNothing) {
+    setUp(700);
+    ASSERT_TRUE(scene->splitViewController()->isCollapsed());
+    EXPECT_FALSE(scene->isAppStartup());
+    EXPECT_EQ(scene->tabBarController()->selectedIndex(), 0);
+    EXPECT_EQ(selectedTab()->count(), 1) << "no lesson pushed at start-up";
+}
+
+TEST_F(WindowLayout, CollapsingShowsTheSidebarSectionWithTheLessonPushed) {
+    setUp(1280);
+    scene->sidebar()->didSelectItem(3);
+    auto* hits = listColumn<HitsViewController>();
+    hits->selectRow(hits->model()->index(4, 0));
+
+    resizeTo(700);
+    EXPECT_EQ(scheduler.delays(), std::vector<double>{0.1});
+    scheduler.runAll();
+    EXPECT_EQ(scene->tabBarController()->selectedIndex(), 3);
+    NavigationStack* tab = selectedTab();
+    ASSERT_EQ(tab->count(), 2);
+    const auto shown = LessonScreens::shown(tab->topScreen());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pattern, &hit(4));
+    EXPECT_FALSE(shown->isFavorites);
+    EXPECT_TRUE(tab->topScreen()->hidesBottomBarWhenPushed());
+    EXPECT_EQ(scene->activeLesson(), tab->topScreen());
+}
+
+TEST_F(WindowLayout, ExpandingKeepsTheFavoritesLessonAndItsFlag) {
+    progress.setFavorites({hit(1).identifier});
+    setUp(700);
+    scene->tabBarController()->setSelectedIndex(4);
+    NavigationStack* tab = selectedTab();
+    auto* favorites = qobject_cast<FavoritesViewController*>(tab->rootScreen());
+    ASSERT_NE(favorites, nullptr);
+    settle();
+    favorites->selectRow(favorites->model()->index(0, 0));
+    ASSERT_EQ(tab->count(), 2);
+
+    resizeTo(1280);
+    EXPECT_EQ(scheduler.delays(), std::vector<double>{0.1});
+    scheduler.runAll();
+    EXPECT_FALSE(scene->splitViewController()->isCollapsed());
+    EXPECT_EQ(scene->sidebar()->selectedRow(), 4);
+    EXPECT_NE(listColumn<FavoritesViewController>(), nullptr);
+    const auto shown = LessonScreens::shown(scene->splitViewController()->secondaryColumn());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->pattern, &hit(1));
+    EXPECT_TRUE(shown->isFavorites);
+}
+
+TEST_F(WindowLayout, ForcedDesktopNeverCollapses) {
+    setUp(700, LayoutIdiom::desktop);
+    EXPECT_FALSE(scene->splitViewController()->isCollapsed());
+    resizeTo(600);
+    EXPECT_FALSE(scene->splitViewController()->isCollapsed());
+}
+
+TEST_F(WindowLayout, TheIdiomComesFromTheCommandLineThenTheSetting) {
+    struct Case {
+        QStringList arguments;
+        QString stored;
+        LayoutIdiom expected;
+    };
+    const Case cases[] = {
+        {{}, {}, LayoutIdiom::automatic},
+        {{QStringLiteral("--idiom=phone")}, {}, LayoutIdiom::phone},
+        {{}, QStringLiteral("phone"), LayoutIdiom::phone},
+        {{QStringLiteral("--idiom=desktop")}, QStringLiteral("phone"), LayoutIdiom::desktop},
+        {{QStringLiteral("--idiom=tv")}, {}, LayoutIdiom::automatic},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneDelegate::idiomFrom(c.arguments, c.stored), c.expected) << c.arguments.join(' ').toStdString();
+}
+
+TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
+    setUp(1280);
+    QMenuBar* bar = scene->window()->menuBar();
+    QStringList titles;
+    for (QAction* menu : bar->actions())
+        titles << menu->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(titles, (QStringList{"Quintavo", "Player", "View", "Help"}));
+    EXPECT_TRUE(scene->window()->helpMenu()->actions().isEmpty());
+    EXPECT_EQ(scene->window()->playerMenu()->objectName(),
+              DeploymentSettings::shared().bundleIdentifier + QStringLiteral(".menus.playerMenu"));
+
+    QStringList application;
+    QAction* preferences = nullptr;
+    for (QAction* action : scene->window()->applicationMenu()->actions()) {
+        application << (action->isSeparator() ? QStringLiteral("|") + action->objectName() : action->objectName());
+        if (action->objectName() == QLatin1String("Preferences"))
+            preferences = action;
+    }
+    // About, the pattern commands, Preferences.
+    EXPECT_EQ(application.mid(0, 4),
+              (QStringList{"About", "|Pattern.Controls", "|", "Preferences"}));
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->text(), QStringLiteral("Preferences"));
+    EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+
+    preferences->trigger();
+    Screen* presented = scene->rootScreen()->presentedScreen();
+    ASSERT_NE(presented, nullptr);
+    EXPECT_NE(qobject_cast<AboutViewController*>(presented), nullptr);
+    scene->rootScreen()->dismiss(false);
+    settle();
+}
+
+TEST_F(WindowLayout, TheGearOfAnyListOpensTheSettings) {
+    setUp(1280);
+    auto* grooves = listColumn<GroovesViewController>();
+    ASSERT_NE(grooves, nullptr);
+    ASSERT_EQ(grooves->rightItems().size(), 1);
+    grooves->rightItems().first()->trigger();
+    EXPECT_NE(qobject_cast<AboutViewController*>(scene->rootScreen()->presentedScreen()), nullptr);
+    scene->rootScreen()->dismiss(false);
+    settle();
+}
+
+} // namespace
+} // namespace quintavo

@@ -1,0 +1,61 @@
+#include "VideoTestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+namespace quintavo::test {
+
+namespace {
+const char* const resourceVariable = "QUINTAVO_RESOURCE_DIR";
+}
+
+ResourceFolder::ResourceFolder() {
+    hadPrevious = qEnvironmentVariableIsSet(resourceVariable);
+    previous = qgetenv(resourceVariable);
+    const QString font = QStringLiteral(QUINTAVO_SOURCE_DIR "/resources/MaterialIcons-Regular.ttf");
+    QFile::link(font, QDir(folder.path()).filePath(QStringLiteral("MaterialIcons-Regular.ttf")));
+    qputenv(resourceVariable, folder.path().toUtf8());
+}
+
+ResourceFolder::~ResourceFolder() {
+    if (hadPrevious)
+        qputenv(resourceVariable, previous);
+    else
+        qunsetenv(resourceVariable);
+}
+
+QString ResourceFolder::addVideo(const QString& name) const {
+    const QString target = QDir(folder.path()).filePath(name + QStringLiteral(".mov"));
+    QFile::copy(testClipPath(), target);
+    return target;
+}
+
+Pattern lesson(const QString& name, const QString& genre) {
+    Pattern pattern;
+    pattern.identifier = QStringLiteral("01") + name;
+    pattern.genreName = genre;
+    pattern.subGenreIdentifier = QStringLiteral("01Basics");
+    return pattern;
+}
+
+QString testClipPath() {
+    return QStringLiteral(QUINTAVO_TEST_DATA_DIR "/clip.mov");
+}
+
+bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds) {
+    const QDeadlineTimer deadline(limitMilliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Views handed to deleteLater() go only when asked outside a nested loop.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+} // namespace quintavo::test

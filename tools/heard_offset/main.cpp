@@ -1,0 +1,198 @@
+// Measures how far the kit's lights are from the sound: starts a JACK server
+// with its dummy back end (no sound card), plays a file of kicks through the
+// real engine with FluidSynth's JACK driver, records the engine's output
+// ports with a JACK client of its own, finds each kick's onset in the
+// recording, and compares the time the loudspeaker would play it (the
+// recorded cycle's time plus the playback latency JACK reports) with the
+// time the engine handed the hit to the screen.
+// Usage: quintavo-heard-offset [SECONDS]
+#include "catalogue/Midi.h"
+#include "sound/AudioPlayback.h"
+#include "sound/MidiGenerator.h"
+#include "sound/SongFile.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// What the recorder keeps, preallocated: samples and each cycle's time.
+struct Recording {
+    jack_client_t* client = nullptr;
+    jack_port_t* input = nullptr;
+    std::vector<float> samples;
+    // First sample index of each cycle, and the steady clock time (µs) at
+    // which the cycle was processed: the engine rendered it just before, in
+    // the same cycle, and the back end plays it after its playback latency.
+    std::vector<std::pair<std::size_t, qint64>> cycles;
+    std::atomic<std::size_t> written{0};
+    std::atomic<std::size_t> cycleCount{0};
+};
+
+qint64 steadyMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int record(jack_nframes_t frames, void* data) {
+    auto& r = *static_cast<Recording*>(data);
+    const auto* in = static_cast<const float*>(jack_port_get_buffer(r.input, frames));
+    const std::size_t at = r.written.load(std::memory_order_relaxed);
+    if (at + frames > r.samples.size())
+        return 0;
+    std::copy(in, in + frames, r.samples.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::size_t cycle = r.cycleCount.load(std::memory_order_relaxed);
+    if (cycle < r.cycles.size())
+        r.cycles[cycle] = {at, steadyMicroseconds()};
+    r.cycleCount.store(cycle + 1, std::memory_order_release);
+    r.written.store(at + frames, std::memory_order_release);
+    return 0;
+}
+
+QByteArray kickLane() {
+    // One bar of four kicks (note 36), each released 60 ticks later and the
+    // next struck 420 ticks after that.
+    QByteArray lane = QByteArray::fromHex("00922464");
+    for (int beat = 0; beat < 4; ++beat) {
+        lane += QByteArray::fromHex("3c922400");
+        lane += beat < 3 ? QByteArray::fromHex("8324922464") : QByteArray::fromHex("8324922400");
+    }
+    return lane;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 20.0;
+    const QByteArray server = "quintavo-heard-offset-" + QByteArray::number(QCoreApplication::applicationPid());
+    qputenv("JACK_DEFAULT_SERVER", server);
+    qputenv("QUINTAVO_AUDIO_DRIVER", "jack");
+
+    QProcess jack;
+    jack.start(QStringLiteral("jackd"), {QStringLiteral("-n"), QString::fromUtf8(server), QStringLiteral("-d"),
+                                         QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
+                                         QStringLiteral("-p"), QStringLiteral("1024")});
+    if (!jack.waitForStarted(5000)) {
+        std::fprintf(stderr, "quintavo-heard-offset: jackd did not start (Debian package jackd2)\n");
+        return 1;
+    }
+    Recording recording;
+    for (int attempt = 0; attempt < 100 && recording.client == nullptr; ++attempt) {
+        recording.client = jack_client_open("recorder", JackNoStartServer, nullptr);
+        if (recording.client == nullptr)
+            QThread::msleep(50);
+    }
+    if (recording.client == nullptr) {
+        std::fprintf(stderr, "quintavo-heard-offset: could not reach the JACK server\n");
+        return 1;
+    }
+    const double rate = jack_get_sample_rate(recording.client);
+    recording.input = jack_port_register(recording.client, "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    recording.samples.resize(static_cast<std::size_t>((seconds + 5) * rate));
+    recording.cycles.resize(recording.samples.size() / 64 + 1);
+    jack_set_process_callback(recording.client, record, &recording);
+    jack_activate(recording.client);
+
+    quintavo::MIDI midi;
+    midi.leftFoot = QByteArray::fromHex("00911801") + QByteArray::fromHex("8f00911800");
+    midi.rightFoot = kickLane();
+    const QByteArray song = quintavo::MidiGenerator::generate(midi, false, 4, 120, std::nullopt, 2);
+    const std::optional<QString> path = quintavo::writeSongFileOrReport(song);
+    if (!path)
+        return 1;
+    std::vector<qint64> shown;
+    quintavo::AudioPlayback& engine = quintavo::AudioPlayback::shared();
+    engine.midiEventHandler = [&](quintavo::Limb limb, int key) {
+        if (limb == quintavo::Limb::rightFoot && key == 36)
+            shown.push_back(steadyMicroseconds());
+    };
+    if (!engine.play(*path, false, true, true, false, false, false))
+        return 1;
+    // The engine's output ports, whatever FluidSynth named them.
+    const char** ports = jack_get_ports(recording.client, "fluidsynth", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    if (ports == nullptr || ports[0] == nullptr) {
+        std::fprintf(stderr, "quintavo-heard-offset: FluidSynth's JACK ports are missing\n");
+        return 1;
+    }
+    jack_connect(recording.client, ports[0], jack_port_name(recording.input));
+    jack_latency_range_t playback{0, 0};
+    const char** speakers =
+        jack_get_ports(recording.client, "system:playback", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput);
+    if (speakers != nullptr && speakers[0] != nullptr)
+        jack_port_get_latency_range(jack_port_by_name(recording.client, speakers[0]), JackPlaybackLatency, &playback);
+    jack_free(ports);
+    jack_free(speakers);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < static_cast<qint64>(seconds * 1000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    engine.stop();
+    jack_deactivate(recording.client);
+
+    // Onsets: a rise above a third of the loudest sample after 100 ms quiet.
+    const std::size_t length = recording.written.load();
+    float loudest = 0;
+    for (std::size_t i = 0; i < length; ++i)
+        loudest = std::max(loudest, std::abs(recording.samples[i]));
+    std::vector<qint64> heard;
+    std::size_t lastLoud = 0;
+    bool any = false;
+    const std::size_t cycles = recording.cycleCount.load();
+    for (std::size_t i = 0; i < length; ++i) {
+        if (std::abs(recording.samples[i]) < loudest / 3)
+            continue;
+        if (!any || i - lastLoud > static_cast<std::size_t>(rate / 10)) {
+            // The cycle holding sample i, and its first frame's time.
+            auto cycle = std::upper_bound(recording.cycles.begin(), recording.cycles.begin() + static_cast<std::ptrdiff_t>(cycles),
+                                          std::pair<std::size_t, qint64>{i, std::numeric_limits<qint64>::max()});
+            --cycle;
+            const double offset = static_cast<double>(i - cycle->first) / rate * 1e6;
+            heard.push_back(cycle->second + static_cast<qint64>(offset) +
+                            static_cast<qint64>(playback.max / rate * 1e6));
+        }
+        any = true;
+        lastLoud = i;
+    }
+    // The first kicks sound before the recorder is connected, so each hit is
+    // paired with the nearest onset (kicks are 500 ms apart).
+    std::vector<double> offsets;
+    for (const qint64 time : shown) {
+        const auto nearest = std::min_element(heard.begin(), heard.end(), [&](qint64 a, qint64 b) {
+            return std::llabs(a - time) < std::llabs(b - time);
+        });
+        if (nearest != heard.end() && std::llabs(*nearest - time) < 250'000)
+            offsets.push_back(static_cast<double>(time - *nearest) / 1000.0);
+    }
+    const std::size_t count = offsets.size();
+    if (count < 4) {
+        std::fprintf(stderr, "quintavo-heard-offset: %zu onsets and %zu hits: too few to compare\n", heard.size(),
+                     shown.size());
+        return 1;
+    }
+    std::vector<double> sorted = offsets;
+    std::sort(sorted.begin(), sorted.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+    std::printf("JACK dummy at %.0f Hz, period 1024, playback latency %u frames\n", rate, playback.max);
+    std::printf("%zu kicks: picture minus sound, median |offset| %.2f ms, largest |offset| %.2f ms\n", count,
+                std::abs(sorted[count / 2]), std::abs(sorted.back()));
+    std::printf("first offsets (ms):");
+    for (std::size_t i = 0; i < std::min<std::size_t>(count, 8); ++i)
+        std::printf(" %.1f", offsets[i]);
+    std::printf("\n");
+    jack_client_close(recording.client);
+    jack.terminate();
+    jack.waitForFinished(3000);
+    return 0;
+}
