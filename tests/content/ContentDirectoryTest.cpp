@@ -95,6 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"NotUtf8",
                  {{"00Rock & Pop/rock.drums", QByteArray("subgenre: 01R\xff\xfe\n")}},
                  {"{dir}/00Rock & Pop/rock.drums: is not UTF-8 text"}},
+        // Folders of other content tools sit beside the genres and are not
+        // read; a genre folder that lost its prefix still is.
+        TreeCase{"OtherToolsFoldersAreNotGenres",
+                 {{"videos/Technique-Grip.video", QByteArray("source: grip.mov\n")},
+                  {"desktop/app.desktop", QByteArray("[Desktop Entry]\n")},
+                  {"Rock/rock.drums", lesson("01Rock", "01Rock 1")}},
+                 {"{dir}/Rock: a genre folder is named with a two-digit sort prefix and a name, such as "
+                  "'03Funk', not 'Rock'"}},
         TreeCase{"GenreWithoutPrefix",
                  {{"Rock/rock.drums", lesson("01Rock", "01Rock 1")}},
                  {"{dir}/Rock: a genre folder is named with a two-digit sort prefix and a name, such as "

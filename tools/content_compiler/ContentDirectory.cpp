@@ -1,5 +1,6 @@
 #include "ContentDirectory.h"
 
+#include "ContentRules.h"
 #include "DrumsParser.h"
 
 #include <QDir>
@@ -68,6 +69,13 @@ ContentSource readContentDirectory(const QString& directory, Diagnostics& diagno
     }
     for (const QString& name : root.entryList(folderFilter, QDir::Name)) {
         if (name.startsWith(QLatin1Char('.')))
+            continue;
+        // Other content tools keep their sources beside the lessons (videos,
+        // desktop files). A folder without a sort prefix and without lessons
+        // is theirs; one that holds lessons is a genre, prefix or not.
+        const bool holdsLessons =
+            !QDir(root.filePath(name)).entryList({QStringLiteral("*.drums")}, QDir::Files).isEmpty();
+        if (!holdsLessons && !hasSortPrefix(name))
             continue;
         content.genres.append(readGenre(root, name, diagnostics));
     }
