@@ -86,6 +86,7 @@ private:
     struct Container {
         uint64_t firstReference = 0;
         uint64_t references = 0;
+        uint64_t keys = 0; // a dictionary's references begin with its keys
     };
 
     unsigned byteAt(size_t position) const { return static_cast<unsigned char>(bytes[position]); }
@@ -142,7 +143,40 @@ private:
             *fault = true;
             return std::nullopt;
         }
-        return Container{position, count * perEntry};
+        return Container{position, count * perEntry, type == 0xD ? count : 0};
+    }
+
+    // libplist asserts (and so aborts the program) on a dictionary key
+    // holding a NUL character; such a key is refused here instead.
+    bool keyHoldsNul(uint64_t object) const {
+        const std::optional<uint64_t> offset = objectOffset(object);
+        if (!offset)
+            return true;
+        const unsigned marker = byteAt(static_cast<size_t>(*offset));
+        const unsigned type = marker >> 4;
+        if (type != 0x5 && type != 0x6)
+            return false; // not text: the loader refuses it by itself
+        uint64_t count = marker & 0xF;
+        uint64_t position = *offset + 1;
+        if (count == 0xF) {
+            const std::optional<uint64_t> sizeMarker = number(position, 1);
+            if (!sizeMarker || (*sizeMarker & 0xF) > 3)
+                return true;
+            const unsigned size = 1U << (*sizeMarker & 0xF);
+            const std::optional<uint64_t> value = number(position + 1, size);
+            if (!value)
+                return true;
+            count = *value;
+            position += 1 + size;
+        }
+        const uint64_t unit = type == 0x6 ? 2 : 1;
+        if (position > tableOffset || count > (tableOffset - position) / unit)
+            return true;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (number(position + i * unit, static_cast<unsigned>(unit)).value_or(1) == 0)
+                return true;
+        }
+        return false;
     }
 
     // Walks the containers below the top object depth first, with an
@@ -191,9 +225,12 @@ private:
             }
             const std::optional<uint64_t> child =
                 number(frame.contents.firstReference + frame.next * referenceSize, referenceSize);
+            const bool isKey = frame.next < frame.contents.keys;
             ++frame.next;
             if (!child || *child >= objectCount || states[*child] == State::open)
                 return false; // out of range, or a circle
+            if (isKey && keyHoldsNul(*child))
+                return false;
             if (states[*child] == State::done) {
                 const int height = heights[*child];
                 if (static_cast<int>(path.size()) + height > limit)

@@ -13,7 +13,8 @@ inline constexpr int deepestPropertyListNesting = 32;
 
 // Whether an XML or binary property list nests arrays and dictionaries no
 // deeper than `limit`, found without recursion and without parsing the list.
-// A binary list whose references are out of range or lead round in a circle
+// A binary list whose references are out of range or lead round in a circle,
+// or with a dictionary key holding a NUL character (libplist aborts on one),
 // is refused as well; text that is neither form passes (the parser refuses it).
 bool propertyListNestingWithin(const QByteArray& bytes, int limit = deepestPropertyListNesting);
 

@@ -268,6 +268,21 @@ QByteArray binaryListInACircle() {
     return list;
 }
 
+// A root dictionary whose one key is "a", NUL, "b".
+QByteArray binaryListWithNulInAKey() {
+    QByteArray list("bplist00");
+    list += bytes({0xD1, 0x01, 0x02});       // object 0: dictionary {object 1: object 2}
+    list += bytes({0x53, 'a', 0x00, 'b'});  // object 1: the key
+    list += bytes({0xD0});                   // object 2: empty dictionary
+    list += bytes({0x08, 0x0B, 0x0F});       // offset table
+    list += QByteArray(6, '\0');
+    list += bytes({0x01, 0x01});
+    list += bytes({0, 0, 0, 0, 0, 0, 0, 3});
+    list += bytes({0, 0, 0, 0, 0, 0, 0, 0});
+    list += bytes({0, 0, 0, 0, 0, 0, 0, 16});
+    return list;
+}
+
 std::vector<RejectedList> rejectedLists() {
     return {
         {"empty file", QByteArray()},
@@ -296,6 +311,7 @@ std::vector<RejectedList> rejectedLists() {
         {"nested 200,000 deep (XML)", deeplyNestedXml(200'000)},
         {"nested 200,000 deep (binary)", deeplyNestedBinary(200'000)},
         {"binary list whose arrays hold each other", binaryListInACircle()},
+        {"binary key holding a NUL character", binaryListWithNulInAKey()},
         {"odd crash text",
          patternWithLanes("<key>crash</key><string>39 4</string><key>fills</key><array><array><string>00</string>"
                           "<string>00</string><string>00</string><string>00</string></array></array>")},
