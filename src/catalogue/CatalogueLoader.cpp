@@ -2,6 +2,7 @@
 
 #include "HexLane.h"
 #include "IntegerText.h"
+#include "PropertyListDepth.h"
 
 #include "platform/Bundle.h"
 #include "platform/FatalError.h"
@@ -246,13 +247,23 @@ bool identifierLess(const QString& left, const QString& right) {
 
 std::variant<DataStore, QString> parseCatalogue(const QByteArray& propertyList,
                                                 const SubGenreDisplayOverrides& overrides) {
+    if (!propertyListNestingWithin(propertyList))
+        return QStringLiteral("arrays and dictionaries nested more than %1 deep (or, in a binary list, "
+                              "references out of range or in a circle)")
+            .arg(deepestPropertyListNesting);
     const OwnedPlist root = parsePropertyList(propertyList);
     if (!root)
         return QStringLiteral("not a property list");
     if (plist_get_node_type(root.get()) != PLIST_DICT)
         return QStringLiteral("the root is not a dictionary");
     try {
-        return buildCatalogue(root.get(), overrides);
+        DataStore store = buildCatalogue(root.get(), overrides);
+        // An empty list is no catalogue but a broken install: accepting it
+        // would show empty screens and let the start-up clean-up throw away
+        // every favourite and completion mark as unknown.
+        if (store.grooveCount + store.exerciseCount == 0)
+            return QStringLiteral("it holds no patterns");
+        return store;
     } catch (const Rejection& rejection) {
         return rejection.reason;
     }

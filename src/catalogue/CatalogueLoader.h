@@ -14,7 +14,8 @@ using SubGenreDisplayOverrides = QMap<QString, QString>;
 
 // Builds the catalogue from the bytes of an XML or binary property list:
 // the catalogue, or a text that says why the list cannot be used. Nothing is
-// ever half-loaded: any structural fault rejects the whole list.
+// ever half-loaded: any structural fault rejects the whole list, and so do
+// nesting deeper than deepestPropertyListNesting and a list without patterns.
 std::variant<DataStore, QString> parseCatalogue(const QByteArray& propertyList,
                                                 const SubGenreDisplayOverrides& overrides);
 

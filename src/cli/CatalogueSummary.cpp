@@ -42,9 +42,7 @@ QString patternListing(const DataStore& store, const QString& genreOrSubGenre) {
                 continue;
             Section section{genre.name(), subGenre.name(), {}};
             for (const Pattern& pattern : subGenre.patterns) {
-                const std::optional<QString> secondary = pattern.secondaryName();
-                const QString name =
-                    secondary ? pattern.name() + QStringLiteral(" — ") + *secondary : pattern.name();
+                const QString name = listedName(pattern);
                 nameWidth = std::max(nameWidth, name.size());
                 section.rows.append({name, &pattern});
             }
@@ -72,6 +70,24 @@ QString patternListing(const DataStore& store, const QString& genreOrSubGenre) {
         }
     }
     return text;
+}
+
+QString listedName(const Pattern& pattern) {
+    const std::optional<QString> secondary = pattern.secondaryName();
+    return secondary ? pattern.name() + QStringLiteral(" — ") + *secondary : pattern.name();
+}
+
+const Pattern* patternForCommandLine(const DataStore& store, const QString& name) {
+    if (const Pattern* pattern = store.patternNamed(name))
+        return pattern;
+    if (!name.contains(QStringLiteral(" — ")))
+        return nullptr;
+    for (const Genre& genre : store.genres)
+        for (const SubGenre& subGenre : genre.subGenres)
+            for (const Pattern& pattern : subGenre.patterns)
+                if (listedName(pattern) == name)
+                    return &pattern;
+    return nullptr;
 }
 
 QString unknownPatternMessage(const DataStore& store, const QString& name) {
@@ -110,7 +126,9 @@ QStringList closestPatternNames(const DataStore& store, const QString& name, int
     for (const Genre& genre : store.genres)
         for (const SubGenre& subGenre : genre.subGenres)
             for (const Pattern& pattern : subGenre.patterns)
-                scored.emplace_back(editDistance(name, pattern.name()), pattern.name());
+                scored.emplace_back(std::min(editDistance(name, pattern.name()),
+                                             editDistance(name, listedName(pattern))),
+                                    listedName(pattern));
     std::stable_sort(scored.begin(), scored.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     QStringList names;

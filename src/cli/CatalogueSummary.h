@@ -15,6 +15,14 @@ QString catalogueSummary(const DataStore& store);
 // matches.
 QString patternListing(const DataStore& store, const QString& genreOrSubGenre);
 
+// The name lines of `list` and `show` print for a pattern: its display name,
+// followed by " — " and its secondary name when it has one.
+QString listedName(const Pattern& pattern);
+// A pattern by any name the command line prints or the program accepts: the
+// display name, the full identifier, or the listed name with its secondary
+// name. Nothing when none matches.
+const Pattern* patternForCommandLine(const DataStore& store, const QString& name);
+
 // Up to `count` pattern names closest to a mistyped name, closest first.
 QStringList closestPatternNames(const DataStore& store, const QString& name, int count);
 // "no pattern named "X"; did you mean "Y", "Z"?"

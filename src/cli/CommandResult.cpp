@@ -1,5 +1,10 @@
 #include "CommandResult.h"
 
+#include "OutputFile.h"
+#include "platform/Console.h"
+
+#include <fluidsynth.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -15,7 +20,27 @@ extern "C" void noteInterruption(int) {
     interruption.store(true, std::memory_order_relaxed);
 }
 
+extern "C" void dropDiagnostic(int, const char*, void*) {}
+
+extern "C" void printDiagnostic(int level, const char* message, void*) {
+    static constexpr const char* levelNames[LAST_LOG_LEVEL] = {"panic", "error", "warning", "info", "debug"};
+    const char* name = level >= 0 && level < LAST_LOG_LEVEL ? levelNames[level] : "?";
+    std::fprintf(stderr, "fluidsynth: %s: %s\n", name, message);
+}
+
 } // namespace
+
+void setVerbose(bool verbose) {
+    for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+        fluid_set_log_function(level, verbose ? printDiagnostic : dropDiagnostic, nullptr);
+}
+
+void statusLine(const OutputFile& output, const QString& line) {
+    if (output.writesToStandardOutput())
+        std::fprintf(stderr, "%s\n", line.toUtf8().constData());
+    else
+        consoleLine(line);
+}
 
 int report(int status, const QString& message) {
     std::fprintf(stderr, "quintavo-cli: %s\n", message.toUtf8().constData());

@@ -2,9 +2,7 @@
 
 #include "CommandResult.h"
 #include "MidiExport.h"
-#include "platform/Console.h"
-
-#include <QSaveFile>
+#include "OutputFile.h"
 
 namespace quintavo::cli {
 
@@ -13,11 +11,14 @@ int exportCommand(const Pattern& pattern, const PlaybackOptions& options) {
     const std::optional<QByteArray> bytes = exportMidi(pattern, options.request, &error);
     if (!bytes)
         return report(usageError, error);
-    QSaveFile file(options.outputPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-        return report(failed,
-                      QStringLiteral("cannot write %1: %2").arg(options.outputPath, file.errorString()));
-    consoleLine(QStringLiteral("Wrote %1 (%2 bytes)").arg(options.outputPath).arg(bytes->size()));
+    std::optional<OutputFile> output = OutputFile::prepare(options.outputPath, &error);
+    if (!output)
+        return report(failed, error);
+    if (!writeAllBytes(output->scratchDescriptor(), bytes->constData(), bytes->size()))
+        return report(failed, systemErrorText(QStringLiteral("cannot write"), output->displayName()));
+    if (!output->finish(&error))
+        return report(failed, error);
+    statusLine(*output, QStringLiteral("Wrote %1 (%2 bytes)").arg(output->displayName()).arg(bytes->size()));
     return succeeded;
 }
 

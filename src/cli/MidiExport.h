@@ -12,7 +12,7 @@ namespace quintavo {
 struct MidiExportRequest {
     qint64 tempo = 0;            // 0: the pattern's own tempo; otherwise 30 to 300
     bool countIn = true;         // lesson playback only; fills always count in
-    std::optional<int> fill;     // 1-based fill number: play as the fills screen does
+    std::optional<qint64> fill;  // 1-based fill number: play as the fills screen does
     // Bars per fills cycle (1, 2, 4 or 8, no shorter than the pattern);
     // nothing: what the fills screen selects first for the pattern.
     std::optional<int> loopBars;

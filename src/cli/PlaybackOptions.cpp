@@ -16,6 +16,9 @@ constexpr std::array<const char*, instrumentChannelCount> channelNames{"lh", "lf
                                                                        "rh", "metronome", "bass"};
 // A day of practice is more than any file holds; beyond it a number is a typo.
 constexpr double longestMinutes = 24 * 60;
+// One frame at the sample rate of playback and rendering, 44.1 kHz: a
+// shorter limit would make an empty file or no sound at all.
+constexpr double shortestMinutes = 1.0 / 44'100 / 60;
 
 std::optional<PlaybackOptions> fail(QString* error, const QString& message) {
     *error = message;
@@ -55,6 +58,19 @@ std::optional<ChannelFlags> PlaybackOptions::parseMutedChannels(const QString& l
 
 std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QStringList& arguments,
                                                       QString* error) {
+    QByteArrayList bytes;
+    bytes.reserve(arguments.size());
+    for (const QString& argument : arguments)
+        bytes.append(argument.toUtf8());
+    return parse(command, bytes, error);
+}
+
+std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QByteArrayList& rawArguments,
+                                                      QString* error) {
+    QStringList arguments;
+    arguments.reserve(rawArguments.size());
+    for (const QByteArray& argument : rawArguments)
+        arguments.append(QString::fromUtf8(argument));
     const QString name = commandName(command);
     if (arguments.isEmpty() || arguments.first().startsWith(QLatin1Char('-')))
         return fail(error, QStringLiteral("%1 needs a pattern name first").arg(name));
@@ -83,7 +99,7 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QSt
             return fail(error, QStringLiteral("%1 needs a value").arg(option));
         const QString value = arguments[++i];
         if (option == QLatin1String("-o")) {
-            options.outputPath = value;
+            options.outputPath = rawArguments[i];
         } else if (option == QLatin1String("--mute")) {
             const std::optional<ChannelFlags> muted = parseMutedChannels(value, error);
             if (!muted)
@@ -96,6 +112,9 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QSt
                 return fail(
                     error,
                     QStringLiteral("--minutes needs a number of minutes above 0, not \"%1\"").arg(value));
+            if (minutes < shortestMinutes)
+                return fail(error, QStringLiteral("--minutes %1 is shorter than one frame of audio (1/44100 s)")
+                                       .arg(value));
             options.minutes = minutes;
         } else {
             const std::optional<qint64> integer = parseIntegerText(value);
@@ -113,7 +132,7 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QSt
                     return fail(
                         error,
                         QStringLiteral("fills are numbered from 1, so --fill %1 names none").arg(*integer));
-                options.request.fill = static_cast<int>(std::min<qint64>(*integer, 1'000'000));
+                options.request.fill = *integer;
             } else {
                 if (std::find(PatternFile::fillsCycleBars.begin(), PatternFile::fillsCycleBars.end(), *integer) ==
                     PatternFile::fillsCycleBars.end())
@@ -129,7 +148,7 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QSt
     if (options.request.fill && !options.request.countIn)
         return fail(error, QStringLiteral(
                                "the fills player always counts in, so --fill cannot go with --no-count-in"));
-    if (command != Command::play && options.outputPath.isEmpty())
+    if (command != Command::play && !seen.contains(QStringLiteral("-o")))
         return fail(error, QStringLiteral("%1 needs -o %2")
                                .arg(name, command == Command::render ? QStringLiteral("FILE.wav")
                                                                      : QStringLiteral("FILE.mid")));

@@ -3,6 +3,8 @@
 #include "MidiExport.h"
 #include "sound/ChannelSwitches.h"
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -17,15 +19,20 @@ struct PlaybackOptions {
 
     QString pattern;
     MidiExportRequest request;
-    QString outputPath;
+    QByteArray outputPath; // a file-system name, as given: "-" is standard output
     std::optional<double> minutes;
     ChannelFlags muted{}; // by channel: left hand, left foot, right foot, right hand, metronome, bass line
 
     // Parses the words after the command name. Every mistake the arguments
     // alone reveal (unknown or repeated option, missing value, tempo outside
     // 30 to 300, a fill number below 1, a cycle that is not 1, 2, 4 or 8
-    // bars, a time limit that is no positive number, an unknown mute name)
-    // gives nothing and a message.
+    // bars, a time limit shorter than one frame of audio or longer than a
+    // day, an unknown mute name)
+    // gives nothing and a message. The words come as the bytes of the
+    // command line: file names stay exactly as given, whatever their
+    // encoding; everything else is read as UTF-8.
+    static std::optional<PlaybackOptions> parse(Command command, const QByteArrayList& arguments,
+                                                QString* error);
     static std::optional<PlaybackOptions> parse(Command command, const QStringList& arguments,
                                                 QString* error);
 

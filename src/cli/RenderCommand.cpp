@@ -4,28 +4,17 @@
 #include "MidiExport.h"
 #include "ProgressBar.h"
 #include "catalogue/TextFormatting.h"
-#include "platform/Console.h"
-#include "platform/TemporaryFiles.h"
+#include "OutputFile.h"
 #include "sound/OfflineRenderer.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quintavo::cli {
 
 namespace {
 
-// The scratch copy of the MIDI file, in the user's private folder; its own
-// name, so that it never replaces the program's "song.mid".
-constexpr char scratchMidiName[] = "cli-render.mid";
 constexpr qint64 progressRedrawMilliseconds = 100;
 
 } // namespace
@@ -35,22 +24,9 @@ int renderCommand(const Pattern& pattern, const PlaybackOptions& options) {
     const std::optional<QByteArray> bytes = exportMidi(pattern, options.request, &error);
     if (!bytes)
         return report(usageError, error);
-
-    const QFileInfo target(options.outputPath);
-    if (target.isDir())
-        return report(failed, QStringLiteral("cannot write %1: it is a folder").arg(options.outputPath));
-    QTemporaryFile partial(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.wav").arg(target.fileName())));
-    if (!partial.open())
-        return report(failed,
-                      QStringLiteral("cannot write %1: %2").arg(options.outputPath, partial.errorString()));
-    partial.close();
-
-    const TemporaryFileWrite midi = writePrivateTemporaryFile(QString::fromLatin1(scratchMidiName), *bytes);
-    if (!midi.succeeded)
-        return report(
-            failed,
-            QStringLiteral("cannot write the MIDI file for rendering: %1").arg(midi.errorDescription));
+    std::optional<OutputFile> output = OutputFile::prepare(options.outputPath, &error);
+    if (!output)
+        return report(failed, error);
 
     OfflineRenderer renderer;
     if (options.minutes)
@@ -59,8 +35,8 @@ int renderCommand(const Pattern& pattern, const PlaybackOptions& options) {
     QElapsedTimer sinceRedraw;
     sinceRedraw.start();
     double renderedSeconds = 0;
-    const bool rendered = renderer.render(
-        midi.path, partial.fileName(),
+    const bool rendered = renderer.renderBytes(
+        *bytes, output->scratchPath(),
         [&](const OfflineRenderer::Progress& progress) {
             renderedSeconds = progress.renderedSeconds;
             if (showProgress && sinceRedraw.elapsed() >= progressRedrawMilliseconds) {
@@ -74,27 +50,16 @@ int renderCommand(const Pattern& pattern, const PlaybackOptions& options) {
         &error);
     if (showProgress)
         std::fputs(qPrintable(progressBarLine(renderedSeconds, renderedSeconds) + QLatin1Char('\n')), stderr);
-    QFile::remove(midi.path);
     if (!rendered) {
         if (wasInterrupted())
             return report(interrupted,
-                          QStringLiteral("interrupted; %1 was not written").arg(options.outputPath));
+                          QStringLiteral("interrupted; %1 was not written").arg(output->displayName()));
         return report(failed, QStringLiteral("rendering failed: %1").arg(error));
     }
-    // The temporary file was made private; the finished one gets the
-    // permissions any new file of the user's would have.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const QByteArray partialName = QFile::encodeName(partial.fileName());
-    ::chmod(partialName.constData(), 0666 & ~mask);
-    // rename(2) replaces an existing file in one step, where QFile::rename
-    // would refuse.
-    if (::rename(partialName.constData(), QFile::encodeName(options.outputPath).constData()) != 0)
-        return report(failed, QStringLiteral("cannot write %1: %2")
-                                  .arg(options.outputPath, QString::fromLocal8Bit(std::strerror(errno))));
-    partial.setAutoRemove(false);
-    consoleLine(QStringLiteral("Wrote %1 (%2 of audio)")
-                    .arg(options.outputPath, formatMinutesSeconds(static_cast<int>(renderedSeconds))));
+    if (!output->finish(&error))
+        return report(failed, error);
+    statusLine(*output, QStringLiteral("Wrote %1 (%2 of audio)")
+                            .arg(output->displayName(), formatMinutesSeconds(static_cast<int>(renderedSeconds))));
     return succeeded;
 }
 

@@ -27,6 +27,7 @@ Commands:
   show PATTERN               one pattern's details
   export PATTERN [options] -o FILE.mid
                              write exactly the MIDI file that playback would play
+                             (-o - writes it to standard output)
   render PATTERN [options] [--minutes M] -o FILE.wav
                              play that file offline through the sound font into a WAV file
                              (progress on stderr when it is a terminal)
@@ -34,6 +35,8 @@ Commands:
                              play it through the audio device, showing each limb's hits,
                              until it ends, M minutes pass or Ctrl-C
   help                       this text
+
+  --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
 
 Options:
   --tempo N                  tempo, 30 to 300 beats per minute (default: the pattern's)
@@ -44,7 +47,9 @@ Options:
   --minutes M                stop after M minutes (a decimal number)
   --mute CHANNELS            comma-separated: lh, lf, rf, rh, metronome, bass
 
-A pattern is named by its display name or its full identifier. `play` uses the
+A pattern is named by its display name, its full identifier, or its name as
+`list` shows it ("Name — Artist"). An output file that is a link is written
+through to its target; a FIFO or device is written into, never replaced. `play` uses the
 audio driver named by QUINTAVO_AUDIO_DRIVER (pulseaudio, alsa, jack, sdl2, or
 file with QUINTAVO_AUDIO_FILE=out.wav), else the stored setting "audioDriver",
 else FluidSynth's default.
@@ -54,11 +59,10 @@ command line was wrong, 130 a render was interrupted.
 )";
 
 int showPattern(const QString& name) {
-    const Pattern* pattern = DataStore::shared().patternNamed(name);
+    const Pattern* pattern = patternForCommandLine(DataStore::shared(), name);
     if (pattern == nullptr)
         return cli::report(cli::usageError, unknownPatternMessage(DataStore::shared(), name));
-    consoleLine(QStringLiteral("%1%2").arg(
-        pattern->name(), pattern->secondaryName() ? " — " + *pattern->secondaryName() : QString()));
+    consoleLine(listedName(*pattern));
     consoleLine(QStringLiteral("identifier:     %1").arg(pattern->identifier));
     consoleLine(QStringLiteral("genre:          %1 / %2").arg(pattern->genreName, pattern->subGenreName()));
     consoleLine(QStringLiteral("resource name:  %1").arg(pattern->fullName()));
@@ -78,12 +82,12 @@ int showPattern(const QString& name) {
     return cli::succeeded;
 }
 
-int runPlaybackCommand(PlaybackOptions::Command command, const QStringList& arguments) {
+int runPlaybackCommand(PlaybackOptions::Command command, const QByteArrayList& arguments) {
     QString error;
     const std::optional<PlaybackOptions> options = PlaybackOptions::parse(command, arguments, &error);
     if (!options)
         return cli::report(cli::usageError, error);
-    const Pattern* pattern = DataStore::shared().patternNamed(options->pattern);
+    const Pattern* pattern = patternForCommandLine(DataStore::shared(), options->pattern);
     if (pattern == nullptr)
         return cli::report(cli::usageError, unknownPatternMessage(DataStore::shared(), options->pattern));
     cli::catchInterruptions();
@@ -102,11 +106,29 @@ int runPlaybackCommand(PlaybackOptions::Command command, const QStringList& argu
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    // The layout override is for the window; the companion accepts and ignores it.
-    arguments.removeIf(
-        [](const QString& argument) { return argument.startsWith(QLatin1String("--idiom=")); });
+    // The words as bytes: QCoreApplication::arguments() decodes them, and a
+    // file name that is not UTF-8 would come back as a different name.
+    QByteArrayList rawArguments;
+    bool verbose = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        // The layout override is for the window; the companion accepts and ignores it.
+        if (argument.startsWith("--idiom="))
+            continue;
+        if (argument == "--verbose") {
+            verbose = true;
+            continue;
+        }
+        rawArguments.append(argument);
+    }
+    cli::setVerbose(verbose);
+    printUnexpectedConditionsOnStandardError(true);
+    QStringList arguments;
+    for (const QByteArray& argument : rawArguments)
+        arguments.append(QString::fromUtf8(argument));
     const QString command = arguments.isEmpty() ? QStringLiteral("summary") : arguments.takeFirst();
+    if (!rawArguments.isEmpty())
+        rawArguments.removeFirst();
 
     if (command == QLatin1String("summary") && arguments.isEmpty()) {
         std::fputs(qPrintable(catalogueSummary(DataStore::shared())), stdout);
@@ -126,11 +148,11 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("show") && arguments.size() == 1)
         return showPattern(arguments.first());
     if (command == QLatin1String("export"))
-        return runPlaybackCommand(PlaybackOptions::Command::exportMidi, arguments);
+        return runPlaybackCommand(PlaybackOptions::Command::exportMidi, rawArguments);
     if (command == QLatin1String("render"))
-        return runPlaybackCommand(PlaybackOptions::Command::render, arguments);
+        return runPlaybackCommand(PlaybackOptions::Command::render, rawArguments);
     if (command == QLatin1String("play"))
-        return runPlaybackCommand(PlaybackOptions::Command::play, arguments);
+        return runPlaybackCommand(PlaybackOptions::Command::play, rawArguments);
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h")) {
         std::fputs(usage, stdout);

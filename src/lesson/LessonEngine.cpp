@@ -19,6 +19,7 @@ public:
     void setTempo(int beatsPerMinute) override { engine().setTempo(beatsPerMinute); }
     qint64 positionMilliseconds() const override { return engine().positionMilliseconds(); }
     qint64 lengthMilliseconds() const override { return engine().lengthMilliseconds(); }
+    qint64 outputLatencyMilliseconds() const override { return engine().outputLatencyNanoseconds() / 1'000'000; }
     void setMidiEventHandler(std::function<void(Limb, int)> handler) override {
         engine().midiEventHandler = std::move(handler);
     }

@@ -31,6 +31,9 @@ public:
     virtual void setTempo(int beatsPerMinute) = 0;
     virtual qint64 positionMilliseconds() const = 0;
     virtual qint64 lengthMilliseconds() const = 0;
+    // How far the position runs ahead of what the loudspeaker plays: a
+    // marker placed by position alone would run early by this much.
+    virtual qint64 outputLatencyMilliseconds() const { return 0; }
     // The one listener for limb events, called on the main thread.
     virtual void setMidiEventHandler(std::function<void(Limb, int)> handler) = 0;
 };

@@ -14,6 +14,7 @@
 #include "platform/Console.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
+#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/Localization.h"
 #include "platform/widgets/NotationImages.h"
 #include "platform/widgets/ResponderChain.h"
@@ -55,7 +56,7 @@ constexpr int timerPopupWidth = 160;
 constexpr int timerPopupHeight = 200;
 constexpr int tempoPopupWidth = 220;
 constexpr int tempoPopupHeight = 260;
-constexpr int badgeSide = 18;
+constexpr int badgeSide = 22;
 
 const Pattern& firstPattern() {
     const DataStore& catalogue = DataStore::shared();
@@ -65,33 +66,6 @@ const Pattern& firstPattern() {
                 return subGenre.patterns.first();
     static const Pattern none;
     return none;
-}
-
-struct KeyCommand {
-    const char* title;
-    QKeySequence shortcut;
-    const char* action;
-};
-
-QList<QAction*> makeCommands(const std::vector<KeyCommand>& commands, QObject* parent, QWidget* from) {
-    QList<QAction*> actions;
-    for (const KeyCommand& command : commands) {
-        auto* action = new QAction(LessonViewController::tr(command.title), parent);
-        action->setShortcut(command.shortcut);
-        action->setObjectName(QString::fromLatin1(command.action));
-        const QByteArray name(command.action);
-        QPointer<QWidget> origin(from);
-        const bool fixedOrigin = from != nullptr;
-        QObject::connect(action, &QAction::triggered, action, [action, name, origin, fixedOrigin] {
-            QWidget* start = fixedOrigin ? origin.data() : QApplication::focusWidget();
-            if (start == nullptr && !fixedOrigin)
-                start = QApplication::activeWindow();
-            if (start != nullptr)
-                sendAction(start, name, action);
-        });
-        actions.append(action);
-    }
-    return actions;
 }
 
 } // namespace
@@ -201,12 +175,15 @@ void LessonViewController::viewDidLoad() {
             applicationWillResignActive();
     });
 
+    installNavigationBarButtons();
+
     // The player's keys work wherever the focus is inside the screen.
     screenKeyCommands = playerKeyCommands(this, this) + viewKeyCommands(this, this) + patternKeyCommands(this, this);
     for (QAction* action : std::as_const(screenKeyCommands)) {
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
     }
+    refreshCommandsAfterTriggers();
     setFocusPolicy(Qt::StrongFocus);
 
     // Look: big, clear controls that a drummer reads from the kit.
@@ -237,8 +214,10 @@ void LessonViewController::viewDidLoad() {
         badge->setFixedSize(badgeSide, badgeSide);
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    for (QToolButton* button : {practiceTimerButton, practiceTempoButton})
-        button->setMinimumSize(72, 40);
+    for (QToolButton* button : {practiceTimerButton, practiceTempoButton}) {
+        button->setMinimumSize(80, 40);
+        button->installEventFilter(this);
+    }
     for (QProgressBar* bar : {practiceTimerProgressView, practiceTempoProgressView}) {
         bar->setFixedHeight(4);
         bar->setValue(0);
@@ -618,7 +597,7 @@ void LessonViewController::updatePracticeTimerBadge() {
     practiceTimerBadge->setVisible(value != 0);
     if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
         practiceTimerBadge->setPixmap(QPixmap::fromImage(
-            SymbolImages::image(*symbol, {11, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
+            SymbolImages::image(*symbol, {15, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
     practiceTimerBadge->setToolTip(value > 0 ? tr("%1 minutes").arg(value) : QString());
 }
 
@@ -627,7 +606,7 @@ void LessonViewController::updatePracticeTempoBadge() {
     practiceTempoBadge->setVisible(value != 0);
     if (const std::optional<QString> symbol = practiceBadgeSymbol(value))
         practiceTempoBadge->setPixmap(QPixmap::fromImage(
-            SymbolImages::image(*symbol, {11, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
+            SymbolImages::image(*symbol, {15, SymbolWeight::regular}, systemRed(), devicePixelRatioF())));
     practiceTempoBadge->setToolTip(value > 0 ? tr("+%1 BPM").arg(value) : QString());
 }
 
@@ -640,6 +619,16 @@ void LessonViewController::setPlayButtonSymbol(const QString& symbol, qreal poin
 
 void LessonViewController::setMarker(double barCycleCompletion) {
     playbackProgressView->setBarCycleCompletion(barCycleCompletion);
+}
+
+void LessonViewController::placeBadges() {
+    // Each badge sits on the top right corner of its button, like a count on an app icon.
+    for (const auto& [badge, button] : {std::pair{practiceTimerBadge, practiceTimerButton},
+                                        std::pair{practiceTempoBadge, practiceTempoButton}}) {
+        badge->setScaledContents(true);
+        badge->move(button->width() - badgeSide - 1, 1);
+        badge->raise();
+    }
 }
 
 void LessonViewController::placeMarker() {
@@ -703,26 +692,31 @@ void LessonViewController::hideEvent(QHideEvent* event) {
     Screen::hideEvent(event);
     if (event->spontaneous())
         return;
+    stopPresentedFillsPlayer();
     stopPlayback();
     idleTimer->setDisabled(false);
 }
 
 void LessonViewController::resizeEvent(QResizeEvent* event) {
     Screen::resizeEvent(event);
+    viewWillTransitionToSize();
     applyLayoutSpacing();
     placeMarker();
+    placeBadges();
 }
 
 bool LessonViewController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this && event->type() == QEvent::LayoutRequest)
         placeMarker();
+    if ((watched == practiceTimerButton || watched == practiceTempoButton) && event->type() == QEvent::Resize)
+        placeBadges();
     return Screen::eventFilter(watched, event);
 }
 
 // MARK: Key commands
 
 QList<QAction*> LessonViewController::playerKeyCommands(QObject* parent, QWidget* from) {
-    return makeCommands({{QT_TR_NOOP("Play/Stop"), QKeySequence(Qt::Key_Space), "play"},
+    return makeKeyCommands("LessonViewController", {{QT_TR_NOOP("Play/Stop"), QKeySequence(Qt::Key_Space), "play"},
                          {QT_TR_NOOP("Increment Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Equal), "incrementTempo:"},
                          {QT_TR_NOOP("Decrement Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Minus), "decrementTempo:"},
                          {QT_TR_NOOP("Left Hand"), QKeySequence(Qt::CTRL | Qt::Key_1), "toggleLeftHand:"},

@@ -8,6 +8,7 @@
 #include "lesson/PositionTracker.h"
 #include "lesson/PracticeAids.h"
 #include "lesson/TempoControl.h"
+#include "platform/widgets/PushTransition.h"
 #include "platform/widgets/Screen.h"
 
 #include <QMetaObject>
@@ -37,6 +38,7 @@ class DrumSetView;
 class IdleTimer;
 class ImageView;
 class LessonEngine;
+class PanDirectionGestureRecognizer;
 class PlaybackProgressView;
 class ProgressStore;
 
@@ -123,12 +125,40 @@ public:
     void applicationWillResignActive();
 
     // Commands and navigation (their own source file): the navigation bar
-    // buttons, the video player and the switch between video and kit.
+    // buttons, favourite and completion, the info panel, the fills player,
+    // next and previous, the video player and the switch between video and
+    // kit, full-screen video, and the commands' enabling and titles.
     void updateNavigationBarButtons();
     void setUpVideoPlayer();
+    Q_INVOKABLE void toggleFavorite(QObject* sender);
+    Q_INVOKABLE void toggleCompletion(QObject* sender);
+    Q_INVOKABLE void showInfoPanel(QObject* sender);
+    Q_INVOKABLE void openFills();
+    Q_INVOKABLE void goToNext(QObject* sender);
+    Q_INVOKABLE void goToPrevious(QObject* sender);
+    void showAdjacentPattern(const PushTransition& transition);
+    void handlePanGesture(PanDirectionGestureRecognizer* recognizer);
     Q_INVOKABLE void showVideoPlayer(QObject* sender);
     void showDrumSet();
+    Q_INVOKABLE void toggleVideoDrumSetView(QObject* sender);
     void setVideoFullScreen(bool fullScreen);
+    void moveVideoView(bool fullScreen);
+    Q_INVOKABLE void navigateBack(QObject* sender);
+
+    // Whether the screen answers an action now ("play", "openFills" …), and
+    // a command's title and checked state as a menu shows them. A menu bar
+    // calls validateCommand before it opens; the screen's own commands are
+    // kept up to date after every change.
+    Q_INVOKABLE bool canPerformAction(const QByteArray& action) const;
+    Q_INVOKABLE void validateCommand(QAction* command) const;
+    void updateCommands();
+
+    // The fills player lives in a library above this one; the program
+    // registers how to make one for a pattern and a tempo.
+    static std::function<Screen*(const Pattern& pattern, qint64 userTempo)> fillsPlayerFactory;
+    // In the wide layout, the list screen that "navigateBack:" goes to, when
+    // there is one to go back from; the window registers it.
+    static std::function<QWidget*(const LessonViewController* lesson)> backNavigationTarget;
 
     // State, readable by tests and by the screens built on this one.
     qint64 userTempo() const { return tempo.userTempo(); }
@@ -187,6 +217,9 @@ public:
 signals:
     // Playback started (true) or stopped (false), for menus and tests.
     void playbackStateChanged(bool playing);
+    // The video went full screen or came back: the window hides or shows
+    // its lists.
+    void videoFullScreenChanged(bool fullScreen);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -196,9 +229,18 @@ protected:
 
 private:
     void viewDidLoad();
+    void installNavigationBarButtons();
+    bool dismissPresentedThen(std::function<void()> again);
+    QStringList adjacentPatternList() const;
+    void rememberListPosition();
+    void viewWillTransitionToSize();
+    void stopPresentedFillsPlayer();
+    void refreshCommandsAfterTriggers();
+    void updateShowVideoButton();
     void setPlayButtonSymbol(const QString& symbol, qreal pointSize);
     void setMarker(double barCycleCompletion);
     void placeMarker();
+    void placeBadges();
     void startPracticeAids();
     void presentPracticePopup(QObject* sender, Screen* popup, int width, int height);
     void setHighlighted(QAbstractButton* button, bool highlighted);
@@ -232,6 +274,12 @@ private:
     std::unique_ptr<IdleTimer> idleTimer;
     QWidget* setUpForParent = nullptr;
     bool isSetUp = false;
+    // Where the pattern last stood in its list, for next and previous once
+    // it has left the list (a favourite removed while shown).
+    std::optional<qsizetype> lastListPosition;
+    PanDirectionGestureRecognizer* panRecognizer = nullptr;
+    QAction* leaveFullScreenCommand = nullptr;
+    QSize lastSize;
 };
 
 } // namespace quintavo

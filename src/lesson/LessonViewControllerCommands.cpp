@@ -1,33 +1,318 @@
-// The lesson screen's commands and navigation: navigation bar buttons,
-// favourite and completion, info panel, fills, next and previous, and the
-// switch between the technique video and the kit. For now it holds what the
-// player needs: the video player in its container and the choice between
-// video and kit.
+// The lesson screen's commands and navigation: the navigation bar buttons,
+// favourite and completion, the info panel, the fills player, next and
+// previous, the switch between the technique video and the kit, full-screen
+// video and the key commands' enabling and titles. The rules that are not
+// drawing are LessonCommandRules.
 #include "LessonViewController.h"
 
+#include "catalogue/DataStore.h"
+#include "catalogue/TextFormatting.h"
+#include "fills_video/DetailsViewController.h"
 #include "fills_video/VideoPlayerView.h"
+#include "lesson/LessonCommandRules.h"
+#include "lesson/LessonEngine.h"
 #include "platform/Bundle.h"
+#include "platform/Console.h"
+#include "platform/NotificationCenter.h"
+#include "platform/widgets/Hud.h"
+#include "platform/widgets/KeyCommands.h"
+#include "platform/widgets/NavigationBar.h"
+#include "platform/widgets/Localization.h"
+#include "platform/widgets/NavigationStack.h"
+#include "platform/widgets/PanDirectionGestureRecognizer.h"
+#include "platform/widgets/PushTransition.h"
+#include "platform/widgets/ResponderChain.h"
+#include "platform/widgets/SymbolImages.h"
 #include "progress/ProgressStore.h"
+#include "progress/StoreKeys.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QPropertyAnimation>
+#include <QTextBrowser>
 #include <QToolButton>
 
 namespace quintavo {
 
-void LessonViewController::updateNavigationBarButtons() {}
+std::function<Screen*(const Pattern& pattern, qint64 userTempo)> LessonViewController::fillsPlayerFactory;
+std::function<QWidget*(const LessonViewController* lesson)> LessonViewController::backNavigationTarget;
+
+namespace {
+
+constexpr int fadeMilliseconds = 300;
+constexpr int fullScreenFadeMilliseconds = 150;
+
+bool isGenre(const Pattern& pattern, const char* name) {
+    return pattern.genreName == QLatin1StringView(name);
+}
+
+QGraphicsOpacityEffect* opacityEffect(QWidget* widget) {
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (effect == nullptr) {
+        effect = new QGraphicsOpacityEffect(widget);
+        effect->setOpacity(widget->isVisible() ? 1.0 : 0.0);
+        widget->setGraphicsEffect(effect);
+    }
+    return effect;
+}
+
+void setOpacity(QWidget* widget, qreal alpha) {
+    opacityEffect(widget)->setOpacity(alpha);
+}
+
+// Animates the widget's opacity to `alpha` and runs `done` at the end. The
+// opacity effect stays on the widget between fades.
+void fade(QWidget* widget, qreal alpha, int milliseconds, std::function<void()> done) {
+    auto* animation = new QPropertyAnimation(opacityEffect(widget), "opacity", widget);
+    animation->setDuration(milliseconds);
+    animation->setEndValue(alpha);
+    QObject::connect(animation, &QPropertyAnimation::finished, widget, [done = std::move(done)] {
+        if (done)
+            done();
+    });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QAction* barButton(QObject* parent, const QString& symbol, const QString& text) {
+    auto* action = new QAction(parent);
+    action->setText(text);
+    if (!symbol.isEmpty())
+        action->setIcon(SymbolImages::icon(symbol, {17, SymbolWeight::bold}));
+    return action;
+}
+
+} // namespace
+
+// MARK: Navigation bar
+
+void LessonViewController::installNavigationBarButtons() {
+    favoriteButton = barButton(this, QStringLiteral("star.fill"), tr("Favorite"));
+    connect(favoriteButton, &QAction::triggered, this, [this] { toggleFavorite(favoriteButton); });
+    completeButton = barButton(this, QStringLiteral("checkmark.circle.fill"), tr("Completed"));
+    connect(completeButton, &QAction::triggered, this, [this] { toggleCompletion(completeButton); });
+    fillsButton = barButton(this, QString(), tr("Fills"));
+    connect(fillsButton, &QAction::triggered, this, [this] { openFills(); });
+    infoButton = barButton(this, QStringLiteral("info.circle.fill"), tr("Info"));
+    connect(infoButton, &QAction::triggered, this, [this] { showInfoPanel(infoButton); });
+    setRightItems({fillsButton, completeButton, favoriteButton, infoButton});
+    setLeftItemsSupplementBackButton(true);
+
+    subscriptions << NotificationCenter::defaultCenter().observe(NotificationName::favoritesDidChange, this,
+                                                                  [this] { updateNavigationBarButtons(); });
+    subscriptions << NotificationCenter::defaultCenter().observe(NotificationName::completion, this,
+                                                                  [this] { updateNavigationBarButtons(); });
+    subscriptions << connect(this, &LessonViewController::playbackStateChanged, this, [this] { updateCommands(); });
+
+    // Turning pages: a horizontal drag or two-finger swipe over the lesson
+    // (the technique description included, which lies inside it).
+    panRecognizer = new PanDirectionGestureRecognizer(PanDirection::horizontal, lessonView);
+    connect(panRecognizer, &PanDirectionGestureRecognizer::updated, this,
+            [this](PanDirectionGestureRecognizer* recognizer) { handlePanGesture(recognizer); });
+
+    // The curtain that hides the video's move to and from full screen.
+    fullscreenTransitionOverlayView->setAutoFillBackground(true);
+    QPalette curtain = fullscreenTransitionOverlayView->palette();
+    curtain.setColor(QPalette::Window, Qt::black);
+    fullscreenTransitionOverlayView->setPalette(curtain);
+    fullscreenVideoContainerView->setAutoFillBackground(true);
+    fullscreenVideoContainerView->setPalette(curtain);
+
+    // Escape also leaves full-screen video, as the video's own button does.
+    leaveFullScreenCommand = new QAction(tr("Exit Full Screen"), this);
+    leaveFullScreenCommand->setShortcut(QKeySequence(Qt::Key_Escape));
+    leaveFullScreenCommand->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    leaveFullScreenCommand->setEnabled(false);
+    connect(leaveFullScreenCommand, &QAction::triggered, this, [this] {
+        if (isVideoFullScreen)
+            setVideoFullScreen(false);
+    });
+    addAction(leaveFullScreenCommand);
+}
+
+void LessonViewController::refreshCommandsAfterTriggers() {
+    // A command changes what the menus show (titles, checks): bring the
+    // screen's own commands up to date once it has run.
+    for (QAction* command : std::as_const(screenKeyCommands))
+        connect(command, &QAction::triggered, this, [this] { updateCommands(); }, Qt::QueuedConnection);
+}
+
+void LessonViewController::updateNavigationBarButtons() {
+    const bool favorite = store.isFavorite(pattern);
+    const bool complete = store.isComplete(pattern);
+    const LessonCommandRules::NavigationBarState state =
+        LessonCommandRules::navigationBarState(pattern.genreName, favorite, complete);
+    favoriteButton->setIcon(SymbolImages::icon(state.favoriteSymbol, {17, SymbolWeight::bold}));
+    favoriteButton->setVisible(state.favoriteShown);
+    completeButton->setIcon(SymbolImages::icon(state.completeSymbol, {17, SymbolWeight::bold}));
+    completeButton->setVisible(state.completeShown);
+    infoButton->setVisible(state.infoShown);
+    rememberListPosition();
+    updateCommands();
+}
+
+// MARK: Dismiss, then run again
+
+bool LessonViewController::dismissPresentedThen(std::function<void()> again) {
+    if (presentedScreen() == nullptr)
+        return false;
+    QPointer<LessonViewController> self(this);
+    dismiss(true, [self, again = std::move(again)] {
+        if (self)
+            again();
+    });
+    return true;
+}
+
+// MARK: Favourite and completion
+
+void LessonViewController::toggleFavorite(QObject* sender) {
+    if (isGenre(pattern, "Technique"))
+        return;
+    QPointer<QObject> origin(sender);
+    if (dismissPresentedThen([this, origin] { toggleFavorite(origin); }))
+        return;
+    // The store appends or removes the first entry and posts "favoritesDidChange".
+    if (store.toggleFavorite(pattern) == FavoriteChange::added)
+        Hud::show(this, localized("Added to Favorites"), HudAnimation::addedItem);
+    else
+        Hud::show(this, localized("Removed from Favorites"), HudAnimation::failure);
+}
+
+void LessonViewController::toggleCompletion(QObject* sender) {
+    if (isGenre(pattern, "Technique"))
+        return;
+    QPointer<QObject> origin(sender);
+    if (dismissPresentedThen([this, origin] { toggleCompletion(origin); }))
+        return;
+    if (store.isComplete(pattern))
+        Hud::show(this, localized("Marked as Incomplete"), HudAnimation::failure);
+    else
+        Hud::show(this, localized("Completed"), HudAnimation::success);
+    // Flips the mark and posts "COMPLETION".
+    store.toggleComplete(pattern);
+}
+
+// MARK: Info panel
+
+void LessonViewController::showInfoPanel(QObject* sender) {
+    QPointer<QObject> origin(sender);
+    if (dismissPresentedThen([this, origin] { showInfoPanel(origin); }))
+        return;
+    auto* details = new DetailsViewController;
+    details->setDetails(LessonCommandRules::infoPanelText(pattern));
+    details->setPatternName(slashTimeSignatures(pattern.name()));
+    PopoverAnchor anchor;
+    if (sender != nullptr && sender == infoButton && navigationStack() != nullptr) {
+        for (QToolButton* button : navigationStack()->navigationBar()->rightButtons())
+            if (button->defaultAction() == infoButton)
+                anchor.widget = button;
+    }
+    if (anchor.widget == nullptr) {
+        anchor.widget = this;
+        anchor.rect = QRect(width() - 197, 46, 2, 2);
+    }
+    details->presentAsPopover(this, anchor, true);
+}
+
+// MARK: Fills
+
+void LessonViewController::openFills() {
+    if (dismissPresentedThen([this] { openFills(); }))
+        return;
+    if (!pattern.fills || pattern.fills->isEmpty()) {
+        Hud::show(this, localized("No fills for this groove"), HudAnimation::failure);
+        return;
+    }
+    stopPlayback();
+    if (videoPlayerView && videoPlayerView->isPlaying())
+        videoPlayerView->stopVideo();
+    if (!fillsPlayerFactory) {
+        consoleLine(QStringLiteral("❌ No fills player registered"));
+        return;
+    }
+    presentSheet(fillsPlayerFactory(pattern, userTempo()), true);
+}
+
+// MARK: Next and previous
+
+void LessonViewController::goToNext(QObject*) {
+    showAdjacentPattern(pushTransition(TransitionSide::fromRight));
+}
+
+void LessonViewController::goToPrevious(QObject*) {
+    showAdjacentPattern(pushTransition(TransitionSide::fromLeft));
+}
+
+QStringList LessonViewController::adjacentPatternList() const {
+    if (isFavorites)
+        return store.favorites();
+    const SubGenre* subGenre = DataStore::shared().subGenreNamed(pattern.subGenreIdentifier);
+    return subGenre ? subGenre->patternIdentifiers() : QStringList();
+}
+
+void LessonViewController::rememberListPosition() {
+    const qsizetype position = adjacentPatternList().indexOf(pattern.identifier);
+    if (position >= 0)
+        lastListPosition = position;
+}
+
+void LessonViewController::showAdjacentPattern(const PushTransition& transition) {
+    const auto direction = transition.side == TransitionSide::fromLeft ? LessonCommandRules::Direction::previous
+                                                                        : LessonCommandRules::Direction::next;
+    const std::optional<QString> target = LessonCommandRules::adjacentIdentifier(
+        adjacentPatternList(), pattern.identifier, direction, lastListPosition);
+    if (!target)
+        return;
+    const Pattern* next = DataStore::shared().patternNamed(*target);
+    if (next == nullptr)
+        return;
+    const Pattern chosen = *next;
+    transition.perform(lessonView, [this, chosen] {
+        pattern = chosen;
+        lastListPosition.reset();
+        stopPlayback();
+        setupUI();
+    });
+}
+
+void LessonViewController::handlePanGesture(PanDirectionGestureRecognizer* recognizer) {
+    if (recognizer->state() != GestureState::ended)
+        return;
+    const std::optional<LessonCommandRules::Direction> direction =
+        LessonCommandRules::panDirection(recognizer->translation().x(), lessonView->width());
+    if (direction == LessonCommandRules::Direction::previous)
+        goToPrevious(recognizer);
+    else if (direction == LessonCommandRules::Direction::next)
+        goToNext(recognizer);
+}
+
+// MARK: Video and kit
 
 void LessonViewController::setUpVideoPlayer() {
     if (videoPlayerView) {
-        videoPlayerView->contentView()->setParent(nullptr);
+        videoPlayerView->setParent(nullptr);
         videoPlayerView->deleteLater();
     }
     auto* player = new VideoPlayerView(videoContainerView);
     player->setGeometry(videoContainerView->rect());
     QPointer<LessonViewController> self(this);
     player->configure(
-        pattern, [self](bool fullScreen) { if (self) self->setVideoFullScreen(fullScreen); },
-        [self] { if (self) self->showDrumSet(); },
-        [self] { if (self) self->stopPlayback(); });
+        pattern,
+        [self](bool fullScreen) {
+            if (self)
+                self->setVideoFullScreen(fullScreen);
+        },
+        [self] {
+            if (self)
+                self->showDrumSet();
+        },
+        [self] {
+            if (self)
+                self->stopPlayback();
+        });
     if (videoContainerView->layout() == nullptr) {
         auto* layout = new QVBoxLayout(videoContainerView);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -35,41 +320,183 @@ void LessonViewController::setUpVideoPlayer() {
     videoContainerView->layout()->addWidget(player);
     player->raise();
     videoPlayerView = player;
-    const bool showVideo = pattern.genreName == QLatin1String("Technique") || !store.showDrumSetView();
+
+    const bool showVideo = isGenre(pattern, "Technique") || !store.showDrumSetView();
+    setOpacity(videoContainerView, showVideo ? 1.0 : 0.0);
     videoContainerView->setVisible(showVideo);
-    showVideoButton->setVisible(!showVideo && Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")));
+    updateShowVideoButton();
     if (!Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")) &&
         !Bundle::pathForResource(pattern.fullName() + QStringLiteral("-left"), QStringLiteral("mov")))
         player->hideVariantButton();
     player->updateVariantButton();
 }
 
+void LessonViewController::updateShowVideoButton() {
+    // The way back to the video while the kit shows, for lessons that have one.
+    showVideoButton->setVisible(store.showDrumSetView() && !isGenre(pattern, "Technique") &&
+                                Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")).has_value());
+}
+
 void LessonViewController::showVideoPlayer(QObject*) {
     store.setShowDrumSetView(false);
+    updateShowVideoButton();
     videoContainerView->show();
-    showVideoButton->hide();
+    QPointer<QWidget> container(videoContainerView);
+    fade(videoContainerView, 1.0, fadeMilliseconds, [container] {
+        if (container)
+            container->show();
+    });
+    updateCommands();
 }
 
 void LessonViewController::showDrumSet() {
-    if (pattern.genreName == QLatin1String("Technique"))
+    if (isGenre(pattern, "Technique"))
         return;
     if (videoPlayerView && videoPlayerView->isPlaying())
         videoPlayerView->stopVideo();
     store.setShowDrumSetView(true);
-    videoContainerView->hide();
-    showVideoButton->setVisible(Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")).has_value());
+    updateShowVideoButton();
+    QPointer<QWidget> container(videoContainerView);
+    fade(videoContainerView, 0.0, fadeMilliseconds, [container] {
+        if (container)
+            container->hide();
+    });
+    updateCommands();
 }
+
+void LessonViewController::toggleVideoDrumSetView(QObject* sender) {
+    if (store.showDrumSetView())
+        showVideoPlayer(sender);
+    else
+        showDrumSet();
+    updateNavigationBarButtons();
+}
+
+// MARK: Full-screen video
 
 void LessonViewController::setVideoFullScreen(bool fullScreen) {
+    if (NavigationStack* stack = navigationStack())
+        stack->setNavigationBarHidden(fullScreen, true);
     isVideoFullScreen = fullScreen;
+    if (videoPlayerView)
+        videoPlayerView->setFullscreen(fullScreen);
+    updateCommands();
+    emit videoFullScreenChanged(fullScreen);
+    fullscreenTransitionOverlayView->show();
+    fullscreenTransitionOverlayView->raise();
+    QPointer<LessonViewController> self(this);
+    fade(fullscreenTransitionOverlayView, 1.0, fullScreenFadeMilliseconds, [self, fullScreen] {
+        if (!self)
+            return;
+        self->moveVideoView(fullScreen);
+        fade(self->fullscreenTransitionOverlayView, 0.0, fullScreenFadeMilliseconds, [self] {
+            if (self)
+                self->fullscreenTransitionOverlayView->hide();
+        });
+    });
 }
 
-QList<QAction*> LessonViewController::viewKeyCommands(QObject*, QWidget*) {
-    return {};
+void LessonViewController::moveVideoView(bool fullScreen) {
+    if (!videoPlayerView)
+        return;
+    // The whole player moves: its picture and its toolbar.
+    QWidget* content = videoPlayerView.data();
+    QWidget* target = fullScreen ? fullscreenVideoContainerView : videoContainerView;
+    fullscreenVideoContainerView->setHidden(!fullScreen);
+    if (fullScreen)
+        fullscreenVideoContainerView->raise();
+    if (target->layout() == nullptr) {
+        auto* layout = new QVBoxLayout(target);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    target->layout()->addWidget(content);
+    content->setGeometry(target->rect());
+    content->show();
+    content->raise();
 }
 
-QList<QAction*> LessonViewController::patternKeyCommands(QObject*, QWidget*) {
-    return {};
+// MARK: Presentation and layout
+
+void LessonViewController::viewWillTransitionToSize() {
+    // Popovers point at places that move with the size: never let one
+    // outlive a size change. The first layout is no change.
+    const QSize size = this->size();
+    const bool changed = lastSize.isValid() && size != lastSize;
+    lastSize = size;
+    if (changed && isPresentingPopover())
+        dismiss(true);
+}
+
+void LessonViewController::stopPresentedFillsPlayer() {
+    // The fills player plays through the same engine: it stops with the lesson.
+    if (Screen* presented = presentedScreen())
+        if (presented->metaObject()->indexOfMethod("stopFillPlayback()") >= 0)
+            QMetaObject::invokeMethod(presented, "stopFillPlayback", Qt::DirectConnection);
+}
+
+// MARK: Key commands
+
+QList<QAction*> LessonViewController::viewKeyCommands(QObject* parent, QWidget* from) {
+    return makeKeyCommands(
+        "LessonViewController",
+        {{QT_TRANSLATE_NOOP("LessonViewController", "Show Video"), QKeySequence(Qt::Key_Tab), "toggleVideoDrumSetView:"},
+         {QT_TRANSLATE_NOOP("LessonViewController", "Next"), QKeySequence(Qt::Key_Right), "goToNext:"},
+         {QT_TRANSLATE_NOOP("LessonViewController", "Previous"), QKeySequence(Qt::Key_Left), "goToPrevious:"},
+         {QT_TRANSLATE_NOOP("LessonViewController", "Show Info"), QKeySequence(Qt::CTRL | Qt::Key_I), "showInfoPanel:"},
+         {QT_TRANSLATE_NOOP("LessonViewController", "Show Fills"), QKeySequence(Qt::CTRL | Qt::Key_F), "openFills"}},
+        parent, from);
+}
+
+QList<QAction*> LessonViewController::patternKeyCommands(QObject* parent, QWidget* from) {
+    return makeKeyCommands(
+        "LessonViewController",
+        {{QT_TRANSLATE_NOOP("LessonViewController", "Mark as Completed"), QKeySequence(Qt::CTRL | Qt::Key_C),
+          "toggleCompletion:"},
+         {QT_TRANSLATE_NOOP("LessonViewController", "Add to Favorites"),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), "toggleFavorite:"}},
+        parent, from);
+}
+
+bool LessonViewController::canPerformAction(const QByteArray& action) const {
+    LessonCommandRules::Availability availability;
+    availability.genreName = pattern.genreName;
+    availability.hasFills = pattern.fills && !pattern.fills->isEmpty();
+    availability.isVideoFullScreen = isVideoFullScreen;
+    availability.canNavigateBack = backNavigationTarget && backNavigationTarget(this) != nullptr;
+    return LessonCommandRules::canPerformAction(action, availability);
+}
+
+void LessonViewController::validateCommand(QAction* command) const {
+    LessonCommandRules::CommandState state;
+    state.isPlaying = engine.isPlaying();
+    state.showDrumSetView = store.showDrumSetView();
+    state.isComplete = store.isComplete(pattern);
+    state.isFavorite = store.isFavorite(pattern);
+    state.muteArray = muteArray();
+    const LessonCommandRules::CommandLook look =
+        LessonCommandRules::validateCommand(keyCommandAction(command), state);
+    if (look.title != nullptr)
+        command->setText(QCoreApplication::translate("LessonViewController", look.title));
+    if (look.checked) {
+        command->setCheckable(true);
+        command->setChecked(*look.checked);
+    }
+}
+
+void LessonViewController::updateCommands() {
+    if (leaveFullScreenCommand != nullptr)
+        leaveFullScreenCommand->setEnabled(isVideoFullScreen);
+    for (QAction* command : std::as_const(screenKeyCommands)) {
+        command->setEnabled(canPerformAction(keyCommandAction(command)));
+        validateCommand(command);
+    }
+}
+
+void LessonViewController::navigateBack(QObject* sender) {
+    if (!backNavigationTarget)
+        return;
+    if (QWidget* target = backNavigationTarget(this))
+        sendAction(target, "navigateBack:", sender);
 }
 
 } // namespace quintavo

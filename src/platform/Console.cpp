@@ -1,18 +1,36 @@
 #include "Console.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace quintavo {
 
+namespace {
+
+std::atomic<bool> unexpectedOnStandardError{false};
+
+bool reportsUnexpectedCondition(std::string_view line) {
+    return line.starts_with("❌ ");
+}
+
+} // namespace
+
 void consoleLine(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    FILE* stream =
+        unexpectedOnStandardError.load(std::memory_order_relaxed) && reportsUnexpectedCondition(line) ? stderr
+                                                                                                     : stdout;
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
 }
 
 void consoleLine(const QString& line) {
     const QByteArray utf8 = line.toUtf8();
     consoleLine(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+void printUnexpectedConditionsOnStandardError(bool onStandardError) {
+    unexpectedOnStandardError.store(onStandardError, std::memory_order_relaxed);
 }
 
 } // namespace quintavo

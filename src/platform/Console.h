@@ -10,4 +10,9 @@ namespace quintavo {
 void consoleLine(std::string_view line);
 void consoleLine(const QString& line);
 
+// Lines about unexpected conditions (those that begin with "❌ ") go to
+// stderr from now on. The command line does this, so that the reason for a
+// failure stands beside its own status line and never in its normal output.
+void printUnexpectedConditionsOnStandardError(bool onStandardError);
+
 } // namespace quintavo

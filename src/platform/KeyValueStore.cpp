@@ -1,6 +1,7 @@
 #include "KeyValueStore.h"
 
 #include "JsonSettingsFormat.h"
+#include "StoreProblems.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,7 +39,10 @@ std::optional<qint64> integerFromText(const QString& text) {
 } // namespace
 
 KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
-    : QObject(parent), settings(std::make_unique<QSettings>(filePath, jsonSettingsFormat())) {
+    : KeyValueStore(filePath, StoreProblems::shared(), parent) {}
+
+KeyValueStore::KeyValueStore(const QString& filePath, StoreProblems& problems, QObject* parent)
+    : QObject(parent), problems(problems), settings(std::make_unique<QSettings>(filePath, jsonSettingsFormat())) {
     if (settings->status() == QSettings::FormatError) {
         // QSettings reads a file it cannot parse as empty and overwrites it at
         // the next write, so whatever the user had in it would be lost. Keep a
@@ -52,6 +56,12 @@ KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
         // Moved, not copied and removed: the file is never gone without its copy.
         if (QFile::rename(filePath, keep)) {
             settings = std::make_unique<QSettings>(filePath, jsonSettingsFormat());
+            problems.report(
+                StoreProblem::Kind::unreadableSettingsSetAside, keep,
+                QStringLiteral("The settings file %1 could not be read; it was kept as %2 and the settings "
+                               "start afresh.")
+                    .arg(filePath, keep),
+                tr("Your settings could not be read. They were kept as %1.").arg(QFileInfo(keep).fileName()));
         } else {
             std::fprintf(stderr, "Cannot set aside the unreadable settings file %s; it will be replaced.\n",
                          qPrintable(filePath));
@@ -166,6 +176,32 @@ QVariantMap KeyValueStore::dictionaryRepresentation() const {
 void KeyValueStore::write() {
     QDir().mkpath(QFileInfo(settings->fileName()).absolutePath());
     settings->sync();
+    if (settings->status() == QSettings::NoError)
+        return;
+    // QSettings keeps the values in memory and writes them with the next
+    // sync that succeeds, but its error status never clears. A fresh object
+    // over the same file has a clear status; it is given every value the
+    // old one held, so nothing the user did is lost while the disk is full
+    // or the file read-only, and it is all written once a write succeeds.
+    const QString path = settings->fileName();
+    QVariantMap held;
+    for (const QString& key : settings->allKeys())
+        held.insert(key, settings->value(key));
+    settings = std::make_unique<QSettings>(path, jsonSettingsFormat());
+    for (const QString& key : settings->allKeys()) {
+        if (!held.contains(key))
+            settings->remove(key);
+    }
+    for (auto entry = held.cbegin(); entry != held.cend(); ++entry) {
+        if (settings->value(entry.key()) != entry.value())
+            settings->setValue(entry.key(), entry.value());
+    }
+    problems.report(
+        StoreProblem::Kind::settingsNotSaved, path,
+        QStringLiteral("Couldn't save the settings to %1; the changes stay in effect until the program ends "
+                       "and are saved with the next write that succeeds.")
+            .arg(path),
+        tr("Your settings could not be saved."));
 }
 
 } // namespace quintavo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreProblems.h"
+
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -17,11 +19,18 @@ namespace quintavo {
 // an in-memory table of registered defaults. Defaults are never written to
 // disk and never hide a stored value. Every write is synced at once so that a
 // fatal stop cannot lose it, and announced through valueChanged(key).
+//
+// Problems go to StoreProblems: a file that cannot be parsed is moved aside
+// (never overwritten) and the store starts empty; a write that fails (a
+// read-only file, a full disk) is reported, and its values stay in effect and
+// are written with the next write that succeeds.
 class KeyValueStore : public QObject {
     Q_OBJECT
 
 public:
     explicit KeyValueStore(const QString& filePath, QObject* parent = nullptr);
+    // Reports its problems to `problems` instead of StoreProblems::shared().
+    KeyValueStore(const QString& filePath, StoreProblems& problems, QObject* parent = nullptr);
     ~KeyValueStore() override;
 
     // The store of the user running the program: $QUINTAVO_SETTINGS_FILE when
@@ -60,6 +69,7 @@ signals:
 private:
     void write();
 
+    StoreProblems& problems;
     std::unique_ptr<QSettings> settings;
     QVariantMap defaults;
 };

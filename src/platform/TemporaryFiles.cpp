@@ -1,11 +1,12 @@
 #include "TemporaryFiles.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QFile>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,75 +15,94 @@ namespace quintavo {
 
 namespace {
 
-QString systemError(const QString& what, const QString& path) {
-    return QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+// What a scratch file is called while it is being written: hidden, then its
+// final name, a dot, random letters and this suffix.
+constexpr char partialSuffix[] = ".partial";
+
+// Removes every entry but sub-folders. Used on a folder that others could
+// write into: whatever they left there (links to the user's files, FIFOs,
+// files with a name we are about to use) must not be taken for ours.
+void removeUntrustedEntries(int folder) {
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return;
+    DIR* entries = ::fdopendir(listing);
+    if (entries == nullptr) {
+        ::close(listing);
+        return;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            ::unlinkat(folder, entry->d_name, 0); // fails harmlessly on folders
+    }
+    ::closedir(entries);
 }
 
-// Makes the folder if it is missing and checks that it is ours alone. The
-// checks and the tightening work on one open descriptor of the folder, so
-// nobody can swap the path for a link between checking and changing it.
-bool ensurePrivateDirectory(const QString& path, QString* error) {
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = systemError(QStringLiteral("Cannot create folder"), path);
-        return false;
-    }
-    const int folder = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folder < 0) {
-        if (errno == ENOTDIR || errno == ELOOP)
-            *error = QStringLiteral("%1 is not a folder").arg(path);
-        else
-            *error = systemError(QStringLiteral("Cannot open folder"), path);
-        return false;
-    }
-    struct stat status {};
-    bool ours = false;
-    if (::fstat(folder, &status) != 0)
-        *error = systemError(QStringLiteral("Cannot inspect folder"), path);
-    else if (status.st_uid != ::geteuid())
-        *error = QStringLiteral("%1 belongs to another user").arg(path);
-    else if ((status.st_mode & 077) != 0 && ::fchmod(folder, 0700) != 0)
-        *error = systemError(QStringLiteral("Cannot make folder private"), path);
-    else
-        ours = true;
-    ::close(folder);
-    return ours;
+QString privateFolderPath() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return QDir(runtime).filePath(QStringLiteral("quintavo"));
+    return QDir(QDir::tempPath()).filePath(QStringLiteral("quintavo-%1").arg(::geteuid()));
 }
 
 } // namespace
 
-QString privateTemporaryDirectory(QString* errorDescription) {
+FileDescriptor openPrivateTemporaryDirectory(QString* path, QString* errorDescription) {
     QString error;
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString folderPath = privateFolderPath();
+    if (path != nullptr)
+        *path = folderPath;
+    const QByteArray native = QFile::encodeName(folderPath);
+    auto failed = [&](const QString& text) {
+        if (errorDescription != nullptr)
+            *errorDescription = text;
+        return FileDescriptor();
+    };
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return failed(systemErrorText(QStringLiteral("Cannot create folder"), folderPath));
+    // The checks and the tightening work on one open descriptor of the
+    // folder, so nobody can swap the path for a link between checking and
+    // changing it, and every file is then made relative to that descriptor.
+    FileDescriptor folder(::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder.isOpen()) {
+        if (errno == ENOTDIR || errno == ELOOP)
+            return failed(QStringLiteral("%1 is not a folder").arg(folderPath));
+        return failed(systemErrorText(QStringLiteral("Cannot open folder"), folderPath));
+    }
+    struct stat status {};
+    if (::fstat(folder.get(), &status) != 0)
+        return failed(systemErrorText(QStringLiteral("Cannot inspect folder"), folderPath));
+    if (status.st_uid != ::geteuid())
+        return failed(QStringLiteral("%1 belongs to another user").arg(folderPath));
+    if ((status.st_mode & 077) != 0) {
+        if (::fchmod(folder.get(), 0700) != 0)
+            return failed(systemErrorText(QStringLiteral("Cannot make folder private"), folderPath));
+        removeUntrustedEntries(folder.get());
+    }
+    return folder;
+}
+
+QString privateTemporaryDirectory(QString* errorDescription) {
     QString path;
-    if (!runtime.isEmpty())
-        path = QDir(runtime).filePath(QStringLiteral("quintavo"));
-    else
-        path = QDir(QDir::tempPath()).filePath(QStringLiteral("quintavo-%1").arg(::geteuid()));
-    if (ensurePrivateDirectory(path, &error))
-        return path;
-    if (errorDescription != nullptr)
-        *errorDescription = error;
-    return {};
+    return openPrivateTemporaryDirectory(&path, errorDescription).isOpen() ? path : QString();
 }
 
 TemporaryFileWrite writePrivateTemporaryFile(const QString& fileName, const QByteArray& bytes) {
     TemporaryFileWrite result;
-    const QString directory = privateTemporaryDirectory(&result.errorDescription);
-    if (directory.isEmpty())
+    QString directoryPath;
+    const FileDescriptor directory = openPrivateTemporaryDirectory(&directoryPath, &result.errorDescription);
+    if (!directory.isOpen())
         return result;
-    const QString path = QDir(directory).filePath(fileName);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.errorDescription = file.errorString();
+    const QByteArray finalName = QFile::encodeName(fileName);
+    const QByteArray prefix = '.' + finalName + '.';
+    removeAbandonedPartialFiles(directory.get(), prefix, partialSuffix);
+    std::optional<PartialFile> partial =
+        PartialFile::create(directory.get(), prefix, partialSuffix, 0600, &result.errorDescription);
+    if (!partial || !partial->write(bytes, &result.errorDescription) ||
+        !partial->commit(finalName, &result.errorDescription))
         return result;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        result.errorDescription = file.errorString();
-        return result;
-    }
     result.succeeded = true;
-    result.path = path;
+    result.path = QDir(directoryPath).filePath(fileName);
     return result;
 }
 

@@ -2,8 +2,14 @@
 
 #include "StoreKeys.h"
 
+#include "platform/Console.h"
 #include "platform/NotificationCenter.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QVariantMap>
 
 namespace quintavo {
@@ -30,25 +36,38 @@ void ProgressStore::registerDefaultSettings() {
     settings.registerDefault(StoreKey::isBassLineMuted, true);
     settings.registerDefault(StoreKey::isCountInEnabled, true);
 
-    pruneFavorites();
-    pruneCompletionMarks();
-}
-
-void ProgressStore::pruneFavorites() {
+    // Everything the clean-up would drop is first kept in a dated copy
+    // beside the settings file: a broken install or a renamed lesson must
+    // never silently destroy a user's progress. Without that copy nothing
+    // is dropped this time.
+    const Pruning pruning = planPruning();
+    if (!pruning.replacedValues.isEmpty() && !keepBeforePruning(pruning.replacedValues))
+        return;
     // Written back even when nothing was dropped: this also turns a value of
     // the wrong type into a proper (empty) list.
-    setFavorites(knownPatterns(favorites()));
+    setFavorites(pruning.favorites);
+    for (auto entry = pruning.completion.cbegin(); entry != pruning.completion.cend(); ++entry) {
+        if (entry.value())
+            settings.setStringList(entry.key(), *entry.value());
+        else
+            settings.remove(entry.key());
+    }
 }
 
-void ProgressStore::pruneCompletionMarks() {
-    // A snapshot, because removing and rewriting keys changes the store.
+ProgressStore::Pruning ProgressStore::planPruning() const {
+    Pruning pruning;
+    const QStringList storedFavorites = favorites();
+    pruning.favorites = knownPatterns(storedFavorites);
+    if (pruning.favorites != storedFavorites)
+        pruning.replacedValues.insert(StoreKey::favorites, storedFavorites);
     const QVariantMap everything = settings.dictionaryRepresentation();
     for (auto entry = everything.cbegin(); entry != everything.cend(); ++entry) {
         const QString& key = entry.key();
         if (!key.startsWith(StoreKey::completionPrefix))
             continue;
         if (!namesSubGenre(key)) {
-            settings.remove(key);
+            pruning.completion.insert(key, std::nullopt);
+            pruning.replacedValues.insert(key, entry.value());
             continue;
         }
         // A value that is not a list of texts is left as it is; setComplete
@@ -57,9 +76,32 @@ void ProgressStore::pruneCompletionMarks() {
         if (!completed)
             continue;
         const QStringList kept = knownPatterns(*completed);
-        if (kept != *completed)
-            settings.setStringList(key, kept);
+        if (kept != *completed) {
+            pruning.completion.insert(key, kept);
+            pruning.replacedValues.insert(key, *completed);
+        }
     }
+    return pruning;
+}
+
+bool ProgressStore::keepBeforePruning(const QVariantMap& replacedValues) const {
+    const QString stem = settings.filePath() + QStringLiteral(".pruned-") +
+                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmss"));
+    QString path = stem;
+    for (int attempt = 2; QFileInfo::exists(path); ++attempt)
+        path = stem + QLatin1Char('-') + QString::number(attempt);
+    QSaveFile file(path);
+    const QByteArray json = QJsonDocument(QJsonObject::fromVariantMap(replacedValues)).toJson();
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        consoleLine(QStringLiteral("❌ Couldn't keep a copy of the favourites and completion marks that no "
+                                   "longer match the catalogue (%1: %2); they stay for now.")
+                        .arg(path, file.errorString()));
+        return false;
+    }
+    consoleLine(QStringLiteral("Favourites and completion marks that no longer match the catalogue were "
+                               "removed; the earlier values are kept in %1")
+                    .arg(path));
+    return true;
 }
 
 bool ProgressStore::namesSubGenre(const QString& completionKey) const {

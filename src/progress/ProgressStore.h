@@ -7,6 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QMap>
+#include <QVariantMap>
+
+#include <optional>
 
 namespace quintavo {
 
@@ -41,7 +45,9 @@ public:
 
     // Called once at launch, before any screen shows: registers the defaults
     // of the settings, then drops favourites and completion marks that no
-    // longer match the catalogue.
+    // longer match the catalogue, after keeping the values it changes in a
+    // dated JSON file beside the settings file ("<file>.pruned-<UTC time>");
+    // when that copy cannot be written, nothing is dropped.
     void registerDefaultSettings();
 
     // Pattern identifiers in the user's order; empty unless the stored value
@@ -93,8 +99,16 @@ signals:
 
 private:
     void announceChange(const QString& key);
-    void pruneFavorites();
-    void pruneCompletionMarks();
+    // What the start-up clean-up changes: the new favourites, each
+    // completion key's new list (nothing: removed), and the stored values
+    // of every key it changes.
+    struct Pruning {
+        QStringList favorites;
+        QMap<QString, std::optional<QStringList>> completion;
+        QVariantMap replacedValues;
+    };
+    Pruning planPruning() const;
+    bool keepBeforePruning(const QVariantMap& replacedValues) const;
     bool namesSubGenre(const QString& completionKey) const;
     QStringList knownPatterns(const QStringList& entries) const;
 

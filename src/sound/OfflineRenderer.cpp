@@ -52,17 +52,27 @@ bool OfflineRenderer::render(const QString& midiPath, const QString& wavPath, co
     QFile file(midiPath);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, QStringLiteral("cannot read %1: %2").arg(midiPath, file.errorString()));
+    if (!renderBytes(file.readAll(), QFile::encodeName(wavPath), hook, error)) {
+        if (error->startsWith(QLatin1String("not a MIDI file")))
+            *error = midiPath + QStringLiteral(" is ") + *error;
+        return false;
+    }
+    return true;
+}
+
+bool OfflineRenderer::renderBytes(const QByteArray& midi, const QByteArray& wavName, const ProgressHook& hook,
+                                  QString* error) {
+    const QString wavPath = QFile::decodeName(wavName);
     QString reason;
-    const std::optional<MidiFileLength> length = MidiFileLength::read(file.readAll(), &reason);
+    const std::optional<MidiFileLength> length = MidiFileLength::read(midi, &reason);
     if (!length)
-        return fail(error, QStringLiteral("%1 is not a MIDI file we can play: %2").arg(midiPath, reason));
+        return fail(error, QStringLiteral("not a MIDI file we can play: %1").arg(reason));
     const std::optional<QString> fontPath = ShippedSoundFont::path();
     if (!fontPath)
         return fail(error, QStringLiteral("the sound font quintavo.sf2 is missing from %1")
                                .arg(Bundle::resourceDirectory()));
 
     const std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(new_fluid_settings());
-    const QByteArray wavName = QFile::encodeName(wavPath);
     fluid_settings_setstr(settings.get(), "audio.file.name", wavName.constData());
     fluid_settings_setstr(settings.get(), "audio.file.type", "wav");
     fluid_settings_setstr(settings.get(), "audio.file.format",
@@ -75,6 +85,11 @@ bool OfflineRenderer::render(const QString& midiPath, const QString& wavPath, co
     fluid_settings_setint(settings.get(), "synth.chorus.active", effectsEnabled ? 1 : 0);
     double sampleRate = 0;
     fluid_settings_getnum(settings.get(), "synth.sample-rate", &sampleRate);
+    const qint64 frameLimit = maximumSeconds > 0 ? static_cast<qint64>(maximumSeconds * sampleRate) : -1;
+    if (frameLimit == 0)
+        return fail(error, QStringLiteral("a limit of %1 seconds is shorter than one frame of audio (1/%2 s)")
+                               .arg(maximumSeconds)
+                               .arg(sampleRate));
 
     const std::unique_ptr<fluid_synth_t, SynthDeleter> synth(new_fluid_synth(settings.get()));
     if (!synth)
@@ -93,10 +108,10 @@ bool OfflineRenderer::render(const QString& midiPath, const QString& wavPath, co
     if (!player)
         return fail(error, QStringLiteral("FluidSynth could not create a player"));
     fluid_player_set_playback_callback(player.get(), handlePlaybackEvent, &context);
-    const QByteArray midiName = midiPath.toUtf8();
-    if (fluid_player_add(player.get(), midiName.constData()) != FLUID_OK ||
+    // FluidSynth copies the bytes.
+    if (fluid_player_add_mem(player.get(), midi.constData(), static_cast<size_t>(midi.size())) != FLUID_OK ||
         fluid_player_play(player.get()) != FLUID_OK)
-        return fail(error, QStringLiteral("FluidSynth could not play %1").arg(midiPath));
+        return fail(error, QStringLiteral("FluidSynth could not play the MIDI file"));
 
     const std::unique_ptr<fluid_file_renderer_t, RendererDeleter> renderer(
         new_fluid_file_renderer(synth.get()));
@@ -108,7 +123,6 @@ bool OfflineRenderer::render(const QString& midiPath, const QString& wavPath, co
         1000.0;
     Progress progress;
     progress.totalSeconds = maximumSeconds > 0 && maximumSeconds < fileSeconds ? maximumSeconds : fileSeconds;
-    const qint64 frameLimit = maximumSeconds > 0 ? static_cast<qint64>(maximumSeconds * sampleRate) : -1;
     qint64 frames = 0;
     while (fluid_player_get_status(player.get()) == FLUID_PLAYER_PLAYING &&
            (frameLimit < 0 || frames < frameLimit)) {

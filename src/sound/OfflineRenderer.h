@@ -29,7 +29,9 @@ public:
     // progress hook.
     void setChannelMuted(bool muted, int channel);
     void setSampleFormat(SampleFormat format) { sampleFormat = format; }
-    // Stop after this much audio even when the file goes on; 0: no limit.
+    // Stop after this much audio even when the file goes on; 0: no limit. A
+    // limit shorter than one frame makes render() fail: it would be an
+    // empty file reported as written.
     void setMaximumSeconds(double seconds) { maximumSeconds = seconds; }
     // Reverb and chorus are on, as in live playback; off, the audio holds
     // only the notes themselves, so a measurement can tell where a sound
@@ -40,6 +42,10 @@ public:
     // with the reason; a partly written file may remain, which the caller
     // removes (the command line renders into a temporary name).
     bool render(const QString& midiPath, const QString& wavPath, const ProgressHook& hook, QString* error);
+    // The same from the file's bytes, so that no scratch copy is needed.
+    // wavPath is a file-system name, as bytes.
+    bool renderBytes(const QByteArray& midi, const QByteArray& wavPath, const ProgressHook& hook,
+                     QString* error);
 
 private:
     ChannelSwitches switches;

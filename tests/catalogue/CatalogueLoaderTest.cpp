@@ -1,4 +1,5 @@
 #include "catalogue/CatalogueLoader.h"
+#include "catalogue/PropertyListDepth.h"
 #include "catalogue/DataStore.h"
 
 #include <QDir>
@@ -221,6 +222,52 @@ QByteArray binaryListWithIntegerKey() {
     return list;
 }
 
+// Arrays inside arrays, `depth` levels deep.
+QByteArray deeplyNestedXml(int depth) {
+    return plistXml((QByteArray("<array>").repeated(depth) + QByteArray("</array>").repeated(depth)).constData());
+}
+
+// The same as a binary list: object i is an array holding object i + 1.
+QByteArray deeplyNestedBinary(int depth) {
+    QByteArray list("bplist00");
+    QByteArray offsets;
+    for (int i = 0; i < depth; ++i) {
+        const quint32 offset = static_cast<quint32>(list.size());
+        offsets += bytes({static_cast<uint8_t>(offset >> 24), static_cast<uint8_t>(offset >> 16),
+                          static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset)});
+        const int next = i + 1 < depth ? i + 1 : i;
+        if (i + 1 < depth)
+            list += bytes({0xA1, static_cast<uint8_t>(next >> 24), static_cast<uint8_t>(next >> 16),
+                           static_cast<uint8_t>(next >> 8), static_cast<uint8_t>(next)});
+        else
+            list += bytes({0xA0});
+    }
+    const quint32 table = static_cast<quint32>(list.size());
+    list += offsets;
+    list += QByteArray(6, '\0');
+    list += bytes({0x04, 0x04});
+    list += bytes({0, 0, 0, 0, static_cast<uint8_t>(depth >> 24), static_cast<uint8_t>(depth >> 16),
+                   static_cast<uint8_t>(depth >> 8), static_cast<uint8_t>(depth)});
+    list += bytes({0, 0, 0, 0, 0, 0, 0, 0});
+    list += bytes({0, 0, 0, 0, static_cast<uint8_t>(table >> 24), static_cast<uint8_t>(table >> 16),
+                   static_cast<uint8_t>(table >> 8), static_cast<uint8_t>(table)});
+    return list;
+}
+
+// Two arrays that hold each other: a list without end.
+QByteArray binaryListInACircle() {
+    QByteArray list("bplist00");
+    list += bytes({0xA1, 0x01});       // object 0: [object 1]
+    list += bytes({0xA1, 0x00});       // object 1: [object 0]
+    list += bytes({0x08, 0x0A});       // offset table
+    list += QByteArray(6, '\0');
+    list += bytes({0x01, 0x01});
+    list += bytes({0, 0, 0, 0, 0, 0, 0, 2});
+    list += bytes({0, 0, 0, 0, 0, 0, 0, 0});
+    list += bytes({0, 0, 0, 0, 0, 0, 0, 12});
+    return list;
+}
+
 std::vector<RejectedList> rejectedLists() {
     return {
         {"empty file", QByteArray()},
@@ -243,6 +290,12 @@ std::vector<RejectedList> rejectedLists() {
         {"odd lane text",
          patternWithLanes("<key>midi</key><array><string>00 9</string><string>00</string><string>00</string>"
                           "<string>00</string></array>")},
+        // A list without patterns is a broken install, not an empty catalogue.
+        {"root without genres", plistXml("<dict/>")},
+        {"genres without patterns", plistXml("<dict><key>00G</key><dict><key>00S</key><dict/></dict></dict>")},
+        {"nested 200,000 deep (XML)", deeplyNestedXml(200'000)},
+        {"nested 200,000 deep (binary)", deeplyNestedBinary(200'000)},
+        {"binary list whose arrays hold each other", binaryListInACircle()},
         {"odd crash text",
          patternWithLanes("<key>crash</key><string>39 4</string><key>fills</key><array><array><string>00</string>"
                           "<string>00</string><string>00</string><string>00</string></array></array>")},
@@ -257,10 +310,45 @@ TEST(CatalogueRejection, RefusesStructuralFaultsAsAWhole) {
 }
 
 TEST(CatalogueRejection, AcceptsTheSmallestValidLists) {
-    for (const char* body : {"<dict/>", "<dict><key>00G</key><dict/></dict>"}) {
+    for (const char* body : {"<dict><key>00G</key><dict><key>00S</key><dict><key>00P</key><dict/></dict></dict></dict>",
+                             "<dict><key>00G</key><dict><key>00S</key><dict><key>00P</key><dict/></dict></dict>"
+                             "<key>01Empty</key><dict/></dict>"}) {
         const auto parsed = parseCatalogue(plistXml(body), {});
         EXPECT_TRUE(std::holds_alternative<DataStore>(parsed)) << body;
     }
+}
+
+// The depth check runs before libplist and must agree with how libplist
+// reads nesting, or a valid catalogue would be refused.
+TEST(PropertyListNesting, CountsOnlyOpenArraysAndDictionaries) {
+    struct Case {
+        const char* name;
+        QByteArray list;
+        bool within;
+    };
+    const QByteArray four = "<dict><key>a</key><array><dict><key>b</key><array/></dict></array></dict>";
+    const std::vector<Case> cases{
+        {"at the limit", deeplyNestedXml(4), true},
+        {"one past it", deeplyNestedXml(5), false},
+        {"empty elements do not open a level", plistXml((four + "<array/><dict/>").constData()), true},
+        {"tags in comments and CDATA do not count",
+         plistXml("<array><!-- <array><array><array><array> --><string><![CDATA[<dict><dict><dict><dict>]]>"
+                  "</string></array>"),
+         true},
+        {"closed levels are given back", plistXml((four + four + four).constData()), true},
+        {"binary at the limit", deeplyNestedBinary(4), true},
+        {"binary one past it", deeplyNestedBinary(5), false},
+        {"binary circle", binaryListInACircle(), false},
+        {"binary with a key that is no text", binaryListWithIntegerKey(), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(propertyListNestingWithin(c.list, 4), c.within) << c.name;
+}
+
+TEST(PropertyListNesting, LetsTheShippedCatalogueThrough) {
+    QFile file(QStringLiteral(QUINTAVO_SOURCE_DIR "/resources/DrumPatterns.plist"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(propertyListNestingWithin(file.readAll()));
 }
 
 using CatalogueLoadDeathTest = ::testing::Test;

@@ -3,11 +3,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -136,6 +139,14 @@ TEST_F(CommandLine, BadInputLeavesNoOutput) {
          "cannot write"},
         {"output is a folder", {"render", pattern.name(), "-o", output.path()}, 1, "it is a folder"},
         {"unknown mute", {"play", pattern.name(), "--mute", "cowbell"}, 2, "not \"cowbell\""},
+        {"fill number beyond any count",
+         {"export", pattern.name(), "--fill", "9223372036854775807", "-o", mid},
+         2,
+         "there is no fill 9223372036854775807"},
+        {"time limit under one frame",
+         {"render", pattern.name(), "--minutes", "1e-300", "-o", wav},
+         2,
+         "shorter than one frame"},
         {"no audio device",
          {"play", pattern.name()},
          1,
@@ -215,6 +226,137 @@ TEST_F(CommandLine, ExportWritesTheFileThePlayerPlays) {
     QString error;
     EXPECT_EQ(file.readAll(),
               exportMidi(realPattern(), {0, false, std::nullopt, 2}, &error).value_or(QByteArray()));
+}
+
+// Every name the companion prints, it takes back.
+TEST_F(CommandLine, AcceptsPatternNamesAsListed) {
+    const Pattern* withArtist = nullptr;
+    for (const Genre& genre : DataStore::shared().genres)
+        for (const SubGenre& subGenre : genre.subGenres)
+            for (const Pattern& pattern : subGenre.patterns)
+                if (withArtist == nullptr && pattern.secondaryName() && !pattern.midi.rightHand.isEmpty())
+                    withArtist = &pattern;
+    ASSERT_NE(withArtist, nullptr) << "the catalogue has patterns with a secondary name";
+    const QString listed = withArtist->name() + QStringLiteral(" — ") + *withArtist->secondaryName();
+    const Outcome listing = run({QStringLiteral("list")});
+    ASSERT_TRUE(listing.out.contains(listed)) << listing.out.toStdString();
+
+    const Outcome shown = run({QStringLiteral("show"), listed});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.out.startsWith(listed + QLatin1Char('\n'))) << shown.out.toStdString();
+    const Outcome exported =
+        run({QStringLiteral("export"), listed, QStringLiteral("-o"), outputFile(QStringLiteral("a.mid"))});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+}
+
+// One rule for every command that writes a file: links are written through
+// to their target (which a dangling link creates), anything that is no
+// regular file is written into and never replaced, "-" is standard output,
+// and any name the system allows is accepted, as bytes.
+TEST_F(CommandLine, OutputTargetsFollowOneRule) {
+    const QString name = realPattern().name();
+    const QDir folder(output.path());
+    struct Command {
+        const char* command;
+        QStringList options;
+        QByteArray magic;
+    };
+    const std::vector<Command> commands{
+        {"export", {}, "MThd"},
+        {"render", {"--minutes", "0.005"}, "RIFF"},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.command);
+        auto runTo = [&](const QString& target) {
+            return run(QStringList{QString::fromLatin1(c.command), name} + c.options + QStringList{"-o", target});
+        };
+        auto startsWithMagic = [&](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) && file.read(4) == c.magic;
+        };
+
+        // A link to an existing file: the file is replaced, the link stays.
+        const QString target = folder.filePath(QStringLiteral("target"));
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+        old.close();
+        ASSERT_TRUE(QFile::link(QStringLiteral("target"), folder.filePath(QStringLiteral("link"))));
+        Outcome result = runTo(folder.filePath(QStringLiteral("link")));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("link"))).isSymLink());
+        EXPECT_TRUE(startsWithMagic(target));
+
+        // A dangling link: its target is created.
+        ASSERT_TRUE(QFile::link(QStringLiteral("made-by-link"), folder.filePath(QStringLiteral("dangling"))));
+        result = runTo(folder.filePath(QStringLiteral("dangling")));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(QFileInfo(folder.filePath(QStringLiteral("dangling"))).isSymLink());
+        EXPECT_TRUE(startsWithMagic(folder.filePath(QStringLiteral("made-by-link"))));
+
+        // A FIFO is written into and stays a FIFO.
+        const QString fifo = folder.filePath(QStringLiteral("fifo"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QProcess writer;
+        start(writer, QStringList{QString::fromLatin1(c.command), name} + c.options + QStringList{"-o", fifo});
+        QFile reader(fifo);
+        ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+        const QByteArray throughFifo = reader.readAll();
+        result = finish(writer);
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(throughFifo.startsWith(c.magic));
+        EXPECT_EQ(QFileInfo(fifo).isFile(), false) << "the FIFO was replaced";
+
+        // "-": the file on stdout, the status line on stderr.
+        result = runTo(QStringLiteral("-"));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.toLatin1().startsWith(c.magic));
+        EXPECT_TRUE(result.err.contains(QStringLiteral("Wrote standard output"))) << result.err.toStdString();
+
+        // Names as long as the system allows, and names that are not UTF-8.
+        const QString longName = QString(250, QLatin1Char('n')) + QStringLiteral(".out");
+        result = runTo(folder.filePath(longName));
+        EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_TRUE(startsWithMagic(folder.filePath(longName)));
+        // QProcess hands arguments over as UTF-8, so the shell makes the byte.
+        const QByteArray rawName = QFile::encodeName(folder.path()) + "/caf\xe9";
+        QProcess raw;
+        raw.setProcessEnvironment(environment);
+        raw.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" \"$1\" \"$2\" %1 -o \"$(printf '%s/caf\\351' \"$3\")\"")
+                       .arg(c.options.join(QLatin1Char(' '))),
+                   QStringLiteral(QUINTAVO_CLI_PATH), QString::fromLatin1(c.command), name, folder.path()});
+        ASSERT_TRUE(raw.waitForFinished(60'000));
+        EXPECT_EQ(raw.exitCode(), 0) << raw.readAllStandardError().toStdString();
+        struct stat status {};
+        EXPECT_EQ(::stat(rawName.constData(), &status), 0) << "written under the very bytes given";
+
+        for (const QString& entry : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            QFile::remove(folder.filePath(entry));
+        ::unlink(rawName.constData());
+    }
+}
+
+// A render killed outright cannot clean up after itself; the next render to
+// the same file removes what it left.
+TEST_F(CommandLine, NextRenderRemovesWhatAKilledOneLeft) {
+    const QString wav = outputFile(QStringLiteral("long.wav"));
+    QProcess process;
+    start(process, {QStringLiteral("render"), realPattern().name(), QStringLiteral("-o"), wav});
+    while (filesInOutput().isEmpty() && process.state() == QProcess::Running)
+        process.waitForFinished(20);
+    ASSERT_FALSE(filesInOutput().isEmpty()) << "no partial file appeared";
+    process.kill();
+    process.waitForFinished();
+    ASSERT_FALSE(filesInOutput().isEmpty()) << "the killed render left its partial file";
+
+    const Outcome result = run({QStringLiteral("render"), realPattern().name(), QStringLiteral("--minutes"),
+                                QStringLiteral("0.005"), QStringLiteral("-o"), wav});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(filesInOutput(), QStringList{QStringLiteral("long.wav")});
+    EXPECT_TRUE(QDir(runtime.filePath(QStringLiteral("quintavo"))).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << "no scratch MIDI file either";
 }
 
 TEST_F(CommandLine, ListShowsGenresSubGenresAndPatterns) {

@@ -1,6 +1,7 @@
 #include "PlaybackOptions.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace quintavo {
@@ -22,7 +23,7 @@ TEST(PlaybackOptions, ReadsWhatEachCommandTakes) {
     EXPECT_EQ(exported->request.fill, 2);
     EXPECT_EQ(exported->request.loopBars, 4);
     EXPECT_TRUE(exported->request.countIn);
-    EXPECT_EQ(exported->outputPath, QStringLiteral("rock.mid"));
+    EXPECT_EQ(exported->outputPath, QByteArray("rock.mid"));
     EXPECT_FALSE(exported->minutes);
 
     const auto rendered =
@@ -66,6 +67,8 @@ TEST(PlaybackOptions, ExplainsEveryMistake) {
         {Command::play, "Rock --minutes 0", "above 0"},
         {Command::play, "Rock --minutes -1", "above 0"},
         {Command::play, "Rock --minutes soon", "above 0"},
+        {Command::render, "Rock --minutes 1e-300 -o a.wav", "--minutes 1e-300 is shorter than one frame"},
+        {Command::render, "Rock --minutes 0.0000003 -o a.wav", "shorter than one frame"},
         {Command::play, "Rock --mute lh,snare", "not \"snare\""},
         {Command::play, "Rock --mute lh,,rf", "not \"\""},
     };
@@ -75,6 +78,18 @@ TEST(PlaybackOptions, ExplainsEveryMistake) {
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.explanation)))
             << c.arguments << ": " << error.toStdString();
     }
+}
+
+// File names are taken as the bytes of the command line; only the other
+// words are read as UTF-8.
+TEST(PlaybackOptions, KeepsTheOutputNameAsBytes) {
+    const QByteArray notUtf8("caf\xe9.mid");
+    QString error;
+    const auto exported = PlaybackOptions::parse(
+        Command::exportMidi, QByteArrayList{"Rock", "--fill", "9223372036854775807", "-o", notUtf8}, &error);
+    ASSERT_TRUE(exported) << error.toStdString();
+    EXPECT_EQ(exported->outputPath, notUtf8);
+    EXPECT_EQ(exported->request.fill, std::numeric_limits<qint64>::max()) << "the number given, unclamped";
 }
 
 } // namespace

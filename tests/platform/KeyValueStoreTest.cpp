@@ -1,4 +1,5 @@
 #include "platform/KeyValueStore.h"
+#include "platform/StoreProblems.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -322,6 +323,102 @@ TEST_F(KeyValueStoreFixture, ValueChangedNamesTheKeyOfEveryWriteAndRemoval) {
 
     EXPECT_EQ(changed, (QStringList{QStringLiteral("practiceTimer"), QStringLiteral("isCountInEnabled"),
                                     QStringLiteral("isCountInEnabled")}));
+}
+
+} // namespace
+} // namespace quintavo
+
+namespace quintavo {
+namespace {
+
+// Failures of the store's file reach the user through a collector of their
+// own here, so that each test sees its own first report.
+class StoreFileProblems : public KeyValueStoreFixture {
+protected:
+    StoreProblems problems;
+};
+
+TEST_F(StoreFileProblems, UnreadableFileIsReportedOnceWithTheNameOfItsCopy) {
+    writeSettingsFile("{ not json");
+    testing::internal::CaptureStdout();
+    KeyValueStore store(settingsPath(), problems);
+    const QString printed = QString::fromUtf8(testing::internal::GetCapturedStdout());
+
+    const QStringList kept = QDir(folder.path()).entryList({QStringLiteral("settings.json.unreadable-*")});
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(problems.keptProblems().size(), 1);
+    const StoreProblem problem = problems.keptProblems().first();
+    EXPECT_EQ(problem.kind, StoreProblem::Kind::unreadableSettingsSetAside);
+    EXPECT_EQ(problem.path, folder.filePath(kept.first()));
+    EXPECT_TRUE(problem.userText.contains(kept.first())) << problem.userText.toStdString();
+    EXPECT_TRUE(printed.startsWith(QStringLiteral("❌ "))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(folder.filePath(kept.first()))) << printed.toStdString();
+}
+
+TEST_F(StoreFileProblems, FailedWriteIsReportedAndSavedByTheNextWriteThatSucceeds) {
+    const QString subFolder = folder.filePath(QStringLiteral("config"));
+    const QString path = subFolder + QStringLiteral("/settings.json");
+    KeyValueStore store(path, problems);
+    store.setInteger(QStringLiteral("practiceTimer"), 5);
+    EXPECT_TRUE(problems.keptProblems().isEmpty());
+
+    // A file where the folder should be: no write can succeed, not even as
+    // the superuser.
+    ASSERT_TRUE(QDir(subFolder).removeRecursively());
+    QFile blocker(subFolder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    testing::internal::CaptureStdout();
+    store.setBool(QStringLiteral("isCountInEnabled"), false);
+    store.setInteger(QStringLiteral("practiceTempoInterval"), 45);
+    const QString printed = QString::fromUtf8(testing::internal::GetCapturedStdout());
+
+    EXPECT_EQ(printed.count(QStringLiteral("❌ Couldn't save the settings to ") + path), 2) << printed.toStdString();
+    ASSERT_EQ(problems.keptProblems().size(), 1) << "the user hears of it once";
+    EXPECT_EQ(problems.keptProblems().first().kind, StoreProblem::Kind::settingsNotSaved);
+    EXPECT_EQ(problems.keptProblems().first().path, path);
+    // Meanwhile the program goes on with what the user chose.
+    EXPECT_FALSE(store.boolValue(QStringLiteral("isCountInEnabled")));
+
+    ASSERT_TRUE(QFile::remove(subFolder));
+    store.setInteger(QStringLiteral("practiceTimer"), 7);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(saved.value(QStringLiteral("practiceTimer")).toInteger(), 7);
+    EXPECT_EQ(saved.value(QStringLiteral("isCountInEnabled")), QJsonValue(false));
+    EXPECT_EQ(saved.value(QStringLiteral("practiceTempoInterval")).toInteger(), 45);
+}
+
+TEST(StoreProblemsCollector, ListenersHearEarlierProblemsFirstAndEachKindOnce) {
+    StoreProblems problems;
+    testing::internal::CaptureStdout();
+    problems.report(StoreProblem::Kind::unreadableSettingsSetAside, QStringLiteral("/a.unreadable"),
+                    QStringLiteral("set aside"), QStringLiteral("kept"));
+    problems.report(StoreProblem::Kind::unreadableSettingsSetAside, QStringLiteral("/b.unreadable"),
+                    QStringLiteral("set aside again"), QStringLiteral("kept again"));
+
+    QObject window;
+    QStringList heard;
+    problems.listen(&window, [&](const StoreProblem& problem) { heard.append(problem.path); });
+    EXPECT_EQ(heard, QStringList{QStringLiteral("/a.unreadable")}) << "replayed on listening";
+
+    problems.report(StoreProblem::Kind::settingsNotSaved, QStringLiteral("/s.json"), QStringLiteral("not saved"),
+                    QStringLiteral("not saved"));
+    problems.report(StoreProblem::Kind::settingsNotSaved, QStringLiteral("/s.json"), QStringLiteral("not saved"),
+                    QStringLiteral("not saved"));
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("/a.unreadable"), QStringLiteral("/s.json")}));
+    EXPECT_EQ(QString::fromUtf8(testing::internal::GetCapturedStdout()),
+              QStringLiteral("❌ set aside\n❌ set aside again\n❌ not saved\n❌ not saved\n"))
+        << "every occurrence is on the console";
+
+    {
+        QObject closedWindow;
+        problems.listen(&closedWindow, [&](const StoreProblem&) { heard.append(QStringLiteral("closed")); });
+    }
+    heard.clear();
+    problems.report(StoreProblem::Kind::settingsNotSaved, QString(), QString(), QString());
+    EXPECT_TRUE(heard.isEmpty()) << "a listener goes with its context";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueLoader.h"
 #include "platform/NotificationCenter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -251,6 +252,64 @@ TEST_F(ProgressFixture, LaunchRemovesCompletionMarksTheCatalogueNoLongerHas) {
     EXPECT_EQ(written, (QStringList{QStringLiteral("Favorites"), QStringLiteral("complete"),
                                     QStringLiteral("complete01Rock"), QStringLiteral("complete99Gone"),
                                     QStringLiteral("completeFunk and Soul")}));
+}
+
+// A renamed lesson or a broken install must never silently cost the user
+// their progress: what the clean-up drops is kept in a dated copy first.
+TEST_F(ProgressFixture, LaunchKeepsWhatItDropsInADatedCopyBesideTheSettings) {
+    const QJsonObject stored{
+        {QStringLiteral("Favorites"), jsonArray({QStringLiteral("01Basic"), QStringLiteral("99Gone")})},
+        {QStringLiteral("complete99Gone"), jsonArray({QStringLiteral("01Basic")})},
+        {QStringLiteral("complete01Rock"), jsonArray({QStringLiteral("01Basic"), QStringLiteral("98Gone")})},
+        {QStringLiteral("complete02Funk"), jsonArray({QStringLiteral("01Ghost Notes")})},
+        {QStringLiteral("practiceTimer"), 5},
+    };
+    writeSettingsFile(QJsonDocument(stored).toJson());
+    testing::internal::CaptureStdout();
+    launch();
+    const QString printed = QString::fromUtf8(testing::internal::GetCapturedStdout());
+
+    const QStringList copies =
+        QDir(folder.path()).entryList({QStringLiteral("launch-1.json.pruned-*")}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << QDir(folder.path()).entryList().join(' ').toStdString();
+    EXPECT_TRUE(printed.contains(folder.filePath(copies.first()))) << printed.toStdString();
+    QFile copy(folder.filePath(copies.first()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    // Whole earlier values of exactly the keys that changed.
+    const QJsonObject expected{
+        {QStringLiteral("Favorites"), stored.value(QStringLiteral("Favorites"))},
+        {QStringLiteral("complete99Gone"), stored.value(QStringLiteral("complete99Gone"))},
+        {QStringLiteral("complete01Rock"), stored.value(QStringLiteral("complete01Rock"))},
+    };
+    EXPECT_EQ(QJsonDocument::fromJson(copy.readAll()).object(), expected);
+    EXPECT_EQ(settingsFile().value(QStringLiteral("Favorites")), jsonArray({QStringLiteral("01Basic")}));
+
+    launch();
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("launch-2.json.pruned-*")}, QDir::Files),
+              QStringList{})
+        << "a launch that drops nothing keeps no copy";
+}
+
+TEST(ProgressPruning, DropsNothingWhenItCannotKeepACopy) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The settings file's name leaves no room for the copy's longer name, a
+    // failure even the superuser meets.
+    const QString path = folder.filePath(QString(240, QLatin1Char('s')) + QStringLiteral(".json"));
+    const QByteArray json = R"({"Favorites": ["01Basic", "99Gone"], "complete99Gone": ["01Basic"]})";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+    file.close();
+    KeyValueStore settings(path);
+    ProgressStore progress(settings, fixtureCatalogue());
+    testing::internal::CaptureStdout();
+    progress.registerDefaultSettings();
+    const QString printed = QString::fromUtf8(testing::internal::GetCapturedStdout());
+    EXPECT_TRUE(printed.startsWith(QStringLiteral("❌ Couldn't keep a copy"))) << printed.toStdString();
+    EXPECT_EQ(progress.favorites(), (QStringList{QStringLiteral("01Basic"), QStringLiteral("99Gone")}));
+    EXPECT_TRUE(settings.stringList(QStringLiteral("complete99Gone")));
+    EXPECT_TRUE(settings.boolValue(QStringLiteral("isCountInEnabled"))) << "the defaults are registered all the same";
 }
 
 TEST_F(ProgressFixture, CompletionKeyIsThePrefixAndTheSubGenreIdentifier) {

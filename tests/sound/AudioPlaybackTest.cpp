@@ -1,6 +1,7 @@
 #include "sound/AudioPlayback.h"
 
 #include "SoundTestSupport.h"
+#include "WavFile.h"
 #include "sound/MidiGenerator.h"
 #include "sound/ShippedSoundFont.h"
 
@@ -12,6 +13,8 @@
 #include <QStringList>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <vector>
 
 namespace quintavo {
@@ -239,43 +242,77 @@ TEST_F(AudioPlaybackTest, SetTempoWhileIdleChangesNothing) {
     EXPECT_EQ(engine.lengthMilliseconds(), length->milliseconds(length->longestTrackTicks, 500'000));
 }
 
-// After a tempo change the position counts the ticks played so far at the
-// new tempo and then advances in step with the clock again: the ticks run at
-// the new rate.
-TEST_F(AudioPlaybackTest, SetTempoDuringPlayChangesTheRate) {
-    const QByteArray song = MidiGenerator::generate(fixtureLanes(), true, 4, 120, std::nullopt, 2);
-    ASSERT_TRUE(engine.play(songFile(song), true, true, true, true, true, true));
-    const qint64 lengthAt120 = engine.lengthMilliseconds();
-    ASSERT_TRUE(test::processEventsUntil([&] { return engine.positionMilliseconds() >= 400; }, 5000));
+// Where the kicks of a recording begin, in frames: a rise above a third of
+// the loudest sample after a quiet stretch.
+std::vector<qint64> kickOnsets(const test::WavFile& wav) {
+    const std::vector<float> magnitude = wav.monoMagnitude();
+    const float loudest = *std::max_element(magnitude.begin(), magnitude.end());
+    const float threshold = loudest / 3;
+    const auto quietFrames = static_cast<qint64>(wav.sampleRate / 10);
+    std::vector<qint64> onsets;
+    qint64 lastLoud = -quietFrames;
+    for (qint64 i = 0; i < static_cast<qint64>(magnitude.size()); ++i) {
+        if (magnitude[static_cast<std::size_t>(i)] < threshold)
+            continue;
+        if (i - lastLoud >= quietFrames)
+            onsets.push_back(i);
+        lastLoud = i;
+    }
+    return onsets;
+}
 
-    const qint64 before = engine.positionMilliseconds();
+// A tempo change while playing changes the rate at once: the length and the
+// position are counted at the new tempo, and in the sound itself the kicks
+// come twice as often. The rate is measured in the recording's frames, so a
+// busy machine cannot move it.
+TEST_F(AudioPlaybackTest, SetTempoDuringPlayChangesTheRate) {
+    const QString recording = directory.filePath(QStringLiteral("tempo.wav"));
+    test::HeadlessAudioOutput toFile(recording);
+    MIDI kicks; // two kicks a bar: one a second at 120, two at 240
+    kicks.leftFoot = lane({{0, {1, 24, 1}}});
+    kicks.rightFoot = lane({{0, {2, 36}}, {960, {2, 36}}});
+    const QByteArray song = MidiGenerator::generate(kicks, false, 4, 120, std::nullopt, 2);
+    ASSERT_TRUE(engine.play(songFile(song), false, false, true, false, false, false));
+    const qint64 lengthAt120 = engine.lengthMilliseconds();
+    ASSERT_TRUE(test::processEventsUntil([&] { return engine.positionMilliseconds() >= 2500; }, 20'000));
+
     engine.setTempo(240);
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 after = engine.positionMilliseconds();
     EXPECT_EQ(engine.bpm(), 240);
     EXPECT_EQ(engine.lengthMilliseconds(), lengthAt120 / 2);
-    EXPECT_NEAR(static_cast<double>(after), before / 2.0, 30.0);
+    // Counted at the new tempo, the 2.5 s of file played so far are at
+    // least 1.25 s.
+    const qint64 after = engine.positionMilliseconds();
+    EXPECT_GE(after, 1250);
+    ASSERT_TRUE(test::processEventsUntil([&] { return engine.positionMilliseconds() >= after + 2500; }, 20'000));
+    engine.stop();
 
-    test::processEventsUntil([] { return false; }, 600);
-    const qint64 advanced = engine.positionMilliseconds() - after;
-    const qint64 elapsed = clock.elapsed();
-    // At the old rate the position would have moved by half the time.
-    EXPECT_NEAR(static_cast<double>(advanced), static_cast<double>(elapsed),
-                0.2 * static_cast<double>(elapsed))
-        << "advanced " << advanced << " ms in " << elapsed << " ms";
+    QString error;
+    const std::optional<test::WavFile> wav = test::WavFile::read(recording, &error);
+    ASSERT_TRUE(wav) << error.toStdString();
+    const std::vector<qint64> onsets = kickOnsets(*wav);
+    ASSERT_GE(onsets.size(), 6U);
+    // One 64-frame block either way: FluidSynth starts notes on block edges.
+    const double second = wav->sampleRate;
+    EXPECT_NEAR(static_cast<double>(onsets[1] - onsets[0]), second, 130);
+    EXPECT_NEAR(static_cast<double>(onsets.back() - onsets[onsets.size() - 2]), second / 2, 130);
 }
 
 TEST_F(AudioPlaybackTest, RefusedTempoIsReportedAndTheOldOneKept) {
     ASSERT_TRUE(engine.play(songFile(MidiGenerator::generate(fixtureLanes(), true, 4, 120, std::nullopt, 2)),
                             true, true, true, true, true, true));
-    const qint64 length = engine.lengthMilliseconds();
-    testing::internal::CaptureStdout();
-    engine.setTempo(0);
-    const QStringList printed = lines(testing::internal::GetCapturedStdout());
-    EXPECT_EQ(printed, QStringList{QStringLiteral("❌ fluid_player_set_bpm returned: -1")});
-    EXPECT_EQ(engine.lengthMilliseconds(), length);
-    EXPECT_TRUE(engine.isPlaying());
+    const qint64 lengthAt120 = engine.lengthMilliseconds();
+    engine.setTempo(240);
+    ASSERT_EQ(engine.lengthMilliseconds(), lengthAt120 / 2);
+    for (const int refused : {0, -60}) {
+        testing::internal::CaptureStdout();
+        engine.setTempo(refused);
+        const QStringList printed = lines(testing::internal::GetCapturedStdout());
+        ASSERT_EQ(printed.size(), 1) << refused;
+        EXPECT_TRUE(printed[0].startsWith(QStringLiteral("❌ fluid_player_set_bpm returned: "))) << refused;
+        // The tempo in use stays 240, not the file's 120 nor the refused value.
+        EXPECT_EQ(engine.lengthMilliseconds(), lengthAt120 / 2) << refused;
+        EXPECT_TRUE(engine.isPlaying()) << refused;
+    }
 }
 
 TEST_F(AudioPlaybackTest, SetChannelMutedIgnoresChannelsOutsideZeroToFive) {

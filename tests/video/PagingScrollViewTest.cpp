@@ -47,6 +47,25 @@ public:
     std::vector<int> clicked;
 };
 
+// A paging view of the given size over a recording delegate, laid out once.
+struct Row {
+    Row(int pages, QSize size, bool withButtons = false) : delegate(pages) {
+        delegate.withButtons = withButtons;
+        view.setDelegate(&delegate);
+        view.resize(size);
+        view.layoutPages();
+    }
+    // On screen, for gestures that go through the window.
+    bool show() {
+        view.show();
+        const bool exposed = QTest::qWaitForWindowExposed(&view);
+        view.layoutPages();
+        return exposed;
+    }
+    RecordingDelegate delegate;
+    PagingScrollView view;
+};
+
 bool waitForRest(PagingScrollView& view) {
     return test::waitUntil([&] { return !view.isScrolling(); });
 }
@@ -63,21 +82,17 @@ TEST(PagingScrollView, CurrentPageIsTheOneMoreThanHalfShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " wide at " + std::to_string(c.offsetInPages));
-        RecordingDelegate delegate(3);
-        PagingScrollView view;
-        view.setDelegate(&delegate);
-        view.resize(c.width, 200);
-        view.layoutPages();
+        Row row(3, {c.width, 200});
+        PagingScrollView& view = row.view;
         view.setContentOffset(c.offsetInPages * c.width);
         EXPECT_EQ(view.currentPageIndex(), c.page);
     }
 }
 
 TEST(PagingScrollView, LayoutAsksForEveryPageAndLinesThemUp) {
-    RecordingDelegate delegate(3);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
+    Row row(3, {400, 300});
+    PagingScrollView& view = row.view;
+    RecordingDelegate& delegate = row.delegate;
     delegate.calls.clear();
     view.layoutPages();
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"count", "view 0", "view 1", "view 2"}));
@@ -90,11 +105,8 @@ TEST(PagingScrollView, LayoutAsksForEveryPageAndLinesThemUp) {
 }
 
 TEST(PagingScrollView, ZeroPagesGiveAnEmptyRow) {
-    RecordingDelegate delegate(0);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
-    view.layoutPages();
+    Row row(0, {400, 300});
+    PagingScrollView& view = row.view;
     EXPECT_EQ(view.contentSize().width(), 0);
     EXPECT_EQ(view.pageCount(), 0);
     EXPECT_EQ(view.currentPageIndex(), 0);
@@ -118,11 +130,9 @@ TEST(PagingScrollView, RebuildKeepsTheCurrentPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        RecordingDelegate delegate(4);
-        PagingScrollView view;
-        view.setDelegate(&delegate);
-        view.resize(400, 300);
-        view.layoutPages();
+        Row row(4, {400, 300});
+        PagingScrollView& view = row.view;
+        RecordingDelegate& delegate = row.delegate;
         view.scrollToPage(2, false);
         const QPointer<QWidget> oldPage = view.pageView(2);
         delegate.pages = c.pagesAfter;
@@ -136,11 +146,9 @@ TEST(PagingScrollView, RebuildKeepsTheCurrentPage) {
 }
 
 TEST(PagingScrollView, EveryMovementLoadsTheNeighboursAndReportsThePage) {
-    RecordingDelegate delegate(3);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
-    view.layoutPages();
+    Row row(3, {400, 300});
+    PagingScrollView& view = row.view;
+    RecordingDelegate& delegate = row.delegate;
     delegate.changes.clear();
     for (qreal x : {100.0, 150.0, 250.0, 260.0})
         view.setContentOffset(x);
@@ -226,13 +234,9 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        RecordingDelegate delegate(3);
-        PagingScrollView view;
-        view.setDelegate(&delegate);
-        view.resize(400, 300);
-        view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-        view.layoutPages();
+        Row row(3, {400, 300});
+        PagingScrollView& view = row.view;
+        ASSERT_TRUE(row.show());
         view.scrollToPage(1, false);
         QWidget* page = view.pageView(1);
         const QPoint middle(200, 150);
@@ -258,19 +262,15 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
         ASSERT_TRUE(waitForRest(view));
         EXPECT_EQ(view.currentPageIndex(), c.page);
         EXPECT_EQ(view.contentOffset(), 400.0 * c.page);
-        EXPECT_EQ(delegate.changes.back(), c.page);
+        EXPECT_EQ(row.delegate.changes.back(), c.page);
     }
 }
 
 TEST(PagingScrollView, ADragThatStartsOnAButtonDoesNotClickIt) {
-    RecordingDelegate delegate(2);
-    delegate.withButtons = true;
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(400, 300);
-    view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    view.layoutPages();
+    Row row(2, {400, 300}, true);
+    PagingScrollView& view = row.view;
+    RecordingDelegate& delegate = row.delegate;
+    ASSERT_TRUE(row.show());
     auto* button = qobject_cast<QPushButton*>(view.pageView(0));
     ASSERT_NE(button, nullptr);
     mouseDrag(button, QPoint(200, 150), -300, 10, 40);
@@ -286,10 +286,8 @@ TEST(PagingScrollView, ADragThatStartsOnAButtonDoesNotClickIt) {
 }
 
 TEST(PagingScrollView, NeighboursShowInThePeekStrips) {
-    RecordingDelegate delegate(3);
-    PagingScrollView view;
-    view.setDelegate(&delegate);
-    view.resize(500, 300);
+    Row row(3, {500, 300});
+    PagingScrollView& view = row.view;
     view.setNeighbourPeek(50);
     view.scrollToPage(1, false);
     EXPECT_EQ(view.pageFrame(), QRect(50, 0, 400, 300));

@@ -266,11 +266,12 @@ TEST_F(DecodingVideoPlayerView, FirstShippedTechniqueVideoDecodesIntoFramesWithP
     for (const Genre& genre : DataStore::shared().genres)
         for (const SubGenre& subGenre : genre.subGenres)
             for (const Pattern& pattern : subGenre.patterns)
-                if (!first && pattern.genreName == QStringLiteral("Technique"))
+                if (!first && pattern.genreName == QStringLiteral("Technique") &&
+                    Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")))
                     first = &pattern;
-    ASSERT_NE(first, nullptr) << "the catalogue has no Technique lesson";
-    if (!Bundle::pathForResource(first->fullName(), QStringLiteral("mov")))
-        GTEST_SKIP() << "no video is shipped yet for " << first->fullName().toStdString();
+    if (!first)
+        GTEST_SKIP() << "no Technique lesson has a video in the resources yet";
+    SCOPED_TRACE(first->fullName().toStdString());
     expectPicturesArrive(*first);
 }
 

@@ -6,6 +6,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace quintavo {
 
@@ -76,9 +78,19 @@ NotationCatalogue notationCatalogue(const ContentSource& content) {
             }
         }
     }
-    std::sort(
-        catalogue.pictures.begin(), catalogue.pictures.end(),
-        [](const NotationPicture& a, const NotationPicture& b) { return a.resourceName < b.resourceName; });
+    // Ordered through an index rather than in place: moving whole pictures
+    // inside std::sort makes g++ 12 at -O3 warn that a moved grid's sticking
+    // may be uninitialised, a false alarm that would fail a Release build.
+    std::vector<qsizetype> order(static_cast<size_t>(catalogue.pictures.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return catalogue.pictures.at(a).resourceName < catalogue.pictures.at(b).resourceName;
+    });
+    QList<NotationPicture> sorted;
+    sorted.reserve(catalogue.pictures.size());
+    for (const qsizetype index : order)
+        sorted.append(catalogue.pictures.at(index));
+    catalogue.pictures = std::move(sorted);
     return catalogue;
 }
 

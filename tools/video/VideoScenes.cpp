@@ -93,6 +93,17 @@ double burstAge(const Moment& m, const StrokeMotion& motion, double* strength) {
     return since / (burstFrames * m.ticksPerFrame);
 }
 
+// A drum seen from above: the rim and the head inside it.
+void drawHeadFromAbove(QPainter& p, QPointF centre, double radius, double rimWidth, double headInset) {
+    p.save();
+    p.setPen(QPen(metalDark, rimWidth));
+    p.setBrush(drumHead);
+    p.drawEllipse(centre, radius, radius);
+    p.setPen(QPen(metal, 2));
+    p.drawEllipse(centre, radius - headInset, radius - headInset);
+    p.restore();
+}
+
 void drawPad(QPainter& p, QPointF topCentre, double halfWidth) {
     p.save();
     p.setPen(QPen(ink, 2));
@@ -231,13 +242,7 @@ void drawGrip(const Moment& m) {
     // The drum from above, sticks meeting near its middle at about 90°.
     const QPointF centre(m.area.left() + 370, m.area.top() + 140);
     const double radius = 130;
-    p.save();
-    p.setPen(QPen(metalDark, 6));
-    p.setBrush(drumHead);
-    p.drawEllipse(centre, radius, radius);
-    p.setPen(QPen(metal, 2));
-    p.drawEllipse(centre, radius - 10, radius - 10);
-    p.restore();
+    drawHeadFromAbove(p, centre, radius, 6, 10);
 
     for (const Limb limb : {Limb::leftHand, Limb::rightHand}) {
         const bool isLeft = limb == Limb::leftHand;
@@ -686,13 +691,7 @@ void drawBrushes(const Moment& m) {
     QPainter& p = *m.painter;
     const QPointF centre(m.area.left() + 420, m.area.top() + 190);
     const double radius = 170;
-    p.save();
-    p.setPen(QPen(metalDark, 7));
-    p.setBrush(drumHead);
-    p.drawEllipse(centre, radius, radius);
-    p.setPen(QPen(metal, 2));
-    p.drawEllipse(centre, radius - 12, radius - 12);
-    p.restore();
+    drawHeadFromAbove(p, centre, radius, 7, 12);
 
     // The left brush circles once a beat, counter-clockwise from nine o'clock.
     const double sweepRadius = 92;

@@ -1,5 +1,6 @@
 #include "NotationImages.h"
 
+#include "Appearance.h"
 #include "platform/FatalError.h"
 
 #include <QBuffer>
@@ -55,6 +56,13 @@ std::optional<QImage> invertedColors(const QImage& picture) {
     inverted.invertPixels(QImage::InvertRgb);
     inverted.setDevicePixelRatio(picture.devicePixelRatio());
     return inverted;
+}
+
+QImage notationPictureFor(const QWidget* widget, const QImage& picture) {
+    const QImage masked = maskingNearWhite(picture);
+    if (!isDarkAppearance(widget))
+        return masked;
+    return invertedColors(masked).value_or(QImage());
 }
 
 } // namespace quintavo

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <optional>
 
+class QWidget;
+
 namespace quintavo {
 
 // Notation pictures are black on white. On screen the white must not hide the
@@ -19,5 +21,9 @@ QImage maskingNearWhite(const QImage& picture);
 // Each colour component c becomes 255 − c; alpha stays. A picture without
 // pixels gives nothing, and the caller then shows no picture.
 std::optional<QImage> invertedColors(const QImage& picture);
+
+// A notation picture as a widget shows it: masked, and inverted when the
+// widget is in the dark appearance (an empty image when inversion fails).
+QImage notationPictureFor(const QWidget* widget, const QImage& picture);
 
 } // namespace quintavo

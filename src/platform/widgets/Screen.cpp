@@ -96,6 +96,10 @@ void Screen::presentAlert(AlertScreen* alert, bool animated, std::function<void(
     present(window, alert, animated, std::move(completion));
 }
 
+bool Screen::isPresentingPopover() const {
+    return presentation && presentation->style() == PresentationWindow::Style::popover;
+}
+
 void Screen::dismiss(bool animated, std::function<void()> completion) {
     if (!presentation) {
         if (presenter && presenter->presentedScreen() == this) {

@@ -67,6 +67,8 @@ public:
     void presentAlert(AlertScreen* alert, bool animated = true, std::function<void()> completion = {});
 
     Screen* presentedScreen() const;
+    // Whether what this screen presents is a popover (not a sheet or alert).
+    bool isPresentingPopover() const;
     Screen* presentingScreen() const { return presenter; }
 
     // Dismisses what this screen presents (together with anything that

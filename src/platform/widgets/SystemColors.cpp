@@ -44,4 +44,12 @@ QColor secondaryLabelColor() {
     return secondaryLabelColor(Appearance::shared().isDark());
 }
 
+QColor tertiaryLabelColor(bool dark) {
+    return dark ? QColor(235, 235, 245, 76) : QColor(60, 60, 67, 76);
+}
+
+QColor tertiaryLabelColor() {
+    return tertiaryLabelColor(Appearance::shared().isDark());
+}
+
 } // namespace quintavo

@@ -16,5 +16,7 @@ QColor labelColor(bool dark);
 QColor labelColor();
 QColor secondaryLabelColor(bool dark);
 QColor secondaryLabelColor();
+QColor tertiaryLabelColor(bool dark);
+QColor tertiaryLabelColor();
 
 } // namespace quintavo

@@ -1,0 +1,525 @@
+#include "FillViewController.h"
+
+#include "FillsDisplay.h"
+#include "PageControl.h"
+#include "ui_FillViewController.h"
+
+#include "lesson/IdleTimer.h"
+#include "lesson/ImageView.h"
+#include "lesson/LessonEngine.h"
+#include "lesson/LessonViewController.h"
+#include "lesson/PatternFile.h"
+#include "lesson/PlaybackProgressView.h"
+#include "platform/Bundle.h"
+#include "platform/FatalError.h"
+#include "platform/widgets/Appearance.h"
+#include "platform/widgets/Hud.h"
+#include "platform/widgets/KeyCommands.h"
+#include "platform/widgets/Localization.h"
+#include "platform/widgets/NotationImages.h"
+#include "platform/widgets/SymbolImages.h"
+#include "progress/ProgressStore.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <array>
+
+namespace quintavo {
+
+namespace {
+
+constexpr char sourceUnit[] = "FillViewController";
+constexpr double hiddenMarker = -1e-12;
+constexpr double frameRate = 60.0;
+constexpr double highlightDelaySeconds = 0.01;
+constexpr qreal stopSymbolPointSize = 32;
+constexpr qreal playSymbolPointSize = 17;
+
+// The channel of each mute button, in muteArray order; the bass line (5)
+// has no button here and stays off.
+constexpr int mutedChannelCount = 5;
+
+} // namespace
+
+FillViewController::FillViewController(QWidget* parent) : FillViewController(Dependencies{}, parent) {}
+
+FillViewController::FillViewController(const Dependencies& dependencies, QWidget* parent)
+    : Screen(parent),
+      ui(std::make_unique<Ui::FillViewController>()),
+      ownClock(dependencies.clock == nullptr ? std::make_unique<EventLoopClock>() : nullptr),
+      engine(dependencies.engine != nullptr ? *dependencies.engine : sharedLessonEngine()),
+      clock(dependencies.clock != nullptr ? *dependencies.clock : *ownClock),
+      store(dependencies.store != nullptr ? *dependencies.store : ProgressStore::standard()),
+      tempo({&clock,
+             [this](TempoControl::Direction direction) {
+                 const QToolButton* button =
+                     direction == TempoControl::Direction::up ? incrementTempoButton : decrementTempoButton;
+                 return button != nullptr && button->isDown();
+             },
+             [this](qint64 beatsPerMinute) {
+                 updateTempoLabel();
+                 engine.setTempo(static_cast<int>(beatsPerMinute));
+             }}),
+      idleTimer(std::make_unique<IdleTimer>()) {
+    ui->setupUi(this);
+    notationImage = ui->notationImage;
+    barsSegmentedControl = ui->barsSegmentedControl;
+    tempoLabel = ui->tempoLabel;
+    playButton = ui->playButton;
+    activityIndicator = ui->activityIndicator;
+    lhButton = ui->lhButton;
+    lfButton = ui->lfButton;
+    rfButton = ui->rfButton;
+    rhButton = ui->rhButton;
+    metronomeButton = ui->metronomeButton;
+    incrementTempoButton = ui->incrementTempoButton;
+    decrementTempoButton = ui->decrementTempoButton;
+    pagingScrollView = ui->pagingScrollView;
+    fillsPageControl = ui->fillsPageControl;
+    practiceTimerLabel = ui->practiceTimerLabel;
+    mainPlaybackProgressView = new PlaybackProgressView(notationImage);
+    mutes.reset(true);
+    viewDidLoad();
+}
+
+FillViewController::~FillViewController() {
+    clock.cancel(timer);
+    for (const QMetaObject::Connection& registration : std::as_const(traitRegistrations))
+        disconnect(registration);
+}
+
+void FillViewController::viewDidLoad() {
+    traitRegistrations << connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+        loadNotationImage();
+        // The fill pages carry notation too: rebuild them in the new colours.
+        pagingScrollView->layoutPages();
+    });
+    connect(notationImage, &ImageView::imageRectChanged, this, &FillViewController::placeMainMarker);
+
+    auto* close = new QAction(SymbolImages::icon(QStringLiteral("xmark"), {17, SymbolWeight::bold}), tr("Close"), this);
+    close->setObjectName(QStringLiteral("done"));
+    connect(close, &QAction::triggered, this, &FillViewController::done);
+    setRightItems({close});
+
+    barsGroup = new QButtonGroup(this);
+    barsGroup->setExclusive(true);
+    const std::array<QPushButton*, FillsDisplay::segmentCount> segments{ui->barsSegment0, ui->barsSegment1,
+                                                                      ui->barsSegment2, ui->barsSegment3};
+    for (int segment = 0; segment < FillsDisplay::segmentCount; ++segment) {
+        segments[static_cast<std::size_t>(segment)]->setCheckable(true);
+        barsGroup->addButton(segments[static_cast<std::size_t>(segment)], segment);
+    }
+    connect(barsGroup, &QButtonGroup::idClicked, this, [this] { barNumberSelectorAction(barsGroup); });
+
+    for (int index = 0; index < mutedChannelCount; ++index) {
+        QAbstractButton* button = muteButton(index);
+        button->setCheckable(true);
+        button->setProperty("tag", index);
+        connect(button, &QAbstractButton::clicked, this, [this, button] {
+            // A checkable button flips itself on click; its highlight follows
+            // the mute a moment later, as the mute rules say.
+            button->setChecked(!button->isChecked());
+            muteUnmuteChannels(button);
+        });
+    }
+
+    connect(incrementTempoButton, &QToolButton::pressed, this, &FillViewController::incrementTempoButtonPressed);
+    connect(decrementTempoButton, &QToolButton::pressed, this, &FillViewController::decrementTempoButtonPressed);
+    connect(playButton, &QToolButton::clicked, this, [this] { playButtonAction(playButton); });
+    connect(fillsPageControl, &PageControl::pageRequested, this,
+            [this](int page) { pagingScrollView->scrollToPage(page, true); });
+
+    screenKeyCommands = makeKeyCommands(
+        "FillViewController",
+        {{QT_TRANSLATE_NOOP("FillViewController", "Play/Stop"), QKeySequence(Qt::Key_Space), "playButtonAction:"},
+         {QT_TRANSLATE_NOOP("FillViewController", "Increment Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
+          "incrementTempo:"},
+         {QT_TRANSLATE_NOOP("FillViewController", "Decrement Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
+          "decrementTempo:"},
+         {QT_TRANSLATE_NOOP("FillViewController", "Left Hand"), QKeySequence(Qt::CTRL | Qt::Key_1), "toggleLeftHand:"},
+         {QT_TRANSLATE_NOOP("FillViewController", "Left Foot"), QKeySequence(Qt::CTRL | Qt::Key_2), "toggleLeftFoot:"},
+         {QT_TRANSLATE_NOOP("FillViewController", "Right Foot"), QKeySequence(Qt::CTRL | Qt::Key_3),
+          "toggleRightFoot:"},
+         {QT_TRANSLATE_NOOP("FillViewController", "Right Hand"), QKeySequence(Qt::CTRL | Qt::Key_4),
+          "toggleRightHand:"},
+         {QT_TRANSLATE_NOOP("FillViewController", "Metronome"), QKeySequence(Qt::CTRL | Qt::Key_6),
+          "toggleMetronome:"}},
+        this, this);
+    for (QAction* command : std::as_const(screenKeyCommands)) {
+        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        if (keyCommandAction(command).startsWith("toggle"))
+            command->setCheckable(true);
+        addAction(command);
+    }
+    setFocusPolicy(Qt::StrongFocus);
+
+    QFont tempoFont = tempoLabel->font();
+    tempoFont.setPointSize(28);
+    tempoFont.setBold(true);
+    tempoFont.setFamily(QStringLiteral("monospace"));
+    tempoLabel->setFont(tempoFont);
+    for (QToolButton* button : {incrementTempoButton, decrementTempoButton}) {
+        QFont stepFont = button->font();
+        stepFont.setPointSize(22);
+        stepFont.setBold(true);
+        button->setFont(stepFont);
+    }
+    activityIndicator->setRange(0, 0);
+    practiceTimerLabel->hide();
+    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
+}
+
+// MARK: Set-up
+
+void FillViewController::showEvent(QShowEvent* event) {
+    Screen::showEvent(event);
+    idleTimer->setDisabled(true);
+    setUp();
+}
+
+void FillViewController::hideEvent(QHideEvent* event) {
+    stopFillPlayback();
+    Screen::hideEvent(event);
+}
+
+void FillViewController::setUp() {
+    if (!pattern)
+        return;
+    setTitle(pattern->name() + tr(" Fills"));
+
+    const int segment = PatternFile::defaultFillsSegment(*pattern);
+    for (int index = 0; index < FillsDisplay::segmentCount; ++index)
+        segmentButton(index)->setEnabled(PatternFile::isFillsSegmentOffered(*pattern, index));
+    segmentButton(segment)->setChecked(true);
+
+    loadNotationImage();
+    updateTempoLabel();
+    for (int index = 0; index < mutedChannelCount; ++index)
+        muteButton(index)->setChecked(mutes.isMuted(index));
+
+    activityIndicator->hide();
+    pagingScrollView->setDelegate(this);
+    fillsPageControl->setNumberOfPages(numberOfPages(pagingScrollView));
+    pagingScrollView->layoutPages();
+    practiceTimerLabel->hide();
+    updateCommands();
+}
+
+void FillViewController::setUserTempo(qint64 beatsPerMinute) {
+    tempo.reset(beatsPerMinute);
+    updateTempoLabel();
+}
+
+void FillViewController::loadNotationImage() {
+    if (!pattern)
+        return;
+    const std::optional<QString> path = Bundle::pathForResource(pattern->fullName(), QStringLiteral("png"));
+    if (!path)
+        return;
+    const QImage picture(*path);
+    if (picture.isNull())
+        return;
+    notationImage->setImage(notationPictureFor(this, picture));
+}
+
+void FillViewController::placeMainMarker() {
+    mainPlaybackProgressView->setGeometry(notationImage->imageRect());
+    mainPlaybackProgressView->raise();
+}
+
+void FillViewController::updateTempoLabel() {
+    tempoLabel->setText(TempoControl::labelText(tempo.userTempo()));
+}
+
+void FillViewController::done() {
+    dismiss(true);
+}
+
+// MARK: Fill pages
+
+int FillViewController::numberOfPages(PagingScrollView*) {
+    return pattern && pattern->fills ? static_cast<int>(pattern->fills->size()) : 0;
+}
+
+QWidget* FillViewController::viewForPage(PagingScrollView* pagingView, int page) {
+    const QSize size = pagingView->pageFrame().isEmpty() ? pagingView->size() : pagingView->pageFrame().size();
+    auto* pageView = new QWidget;
+    pageView->setGeometry(0, 0, size.width(), size.height());
+
+    const QString name = FillsDisplay::fillPictureName(*pattern, page);
+    const std::optional<QString> path = Bundle::pathForResource(name, QStringLiteral("png"));
+    const QImage picture = path ? QImage(*path) : QImage();
+    if (picture.isNull())
+        fatalStop("Couldn't load pattern notation image.", sourceUnit);
+
+    auto* imageView = new ImageView(pageView);
+    imageView->setGeometry(qRound(0.025 * size.width()), 0, qRound(0.95 * size.width()), qRound(0.9 * size.height()));
+    imageView->setImage(notationPictureFor(this, picture));
+
+    auto* marker = new PlaybackProgressView(imageView);
+    marker->setProperty("tag", pageMarkerTagBase + page);
+    marker->setGeometry(imageView->imageRect());
+    connect(imageView, &ImageView::imageRectChanged, marker,
+            [marker, imageView] { marker->setGeometry(imageView->imageRect()); });
+    return pageView;
+}
+
+void FillViewController::pageDidChange(int page) {
+    if (page == fillsPageControl->currentPage())
+        return;
+    stopFillPlayback();
+    fillsPageControl->setCurrentPage(page);
+}
+
+PlaybackProgressView* FillViewController::currentPageMarker() const {
+    const QVariant tag(pageMarkerTagBase + currentPage());
+    const QList<PlaybackProgressView*> markers = pagingScrollView->findChildren<PlaybackProgressView*>();
+    for (PlaybackProgressView* marker : markers)
+        if (marker->property("tag") == tag)
+            return marker;
+    return nullptr;
+}
+
+int FillViewController::currentPage() const {
+    return fillsPageControl->currentPage();
+}
+
+int FillViewController::selectedSegment() const {
+    return barsGroup->checkedId();
+}
+
+// MARK: Playback
+
+bool FillViewController::isPlaying() const {
+    return engine.isPlaying();
+}
+
+void FillViewController::playButtonAction(QObject*) {
+    if (isPlaying())
+        stopFillPlayback();
+    else
+        startFillPlayback();
+}
+
+void FillViewController::barNumberSelectorAction(QObject*) {
+    stopFillPlayback();
+}
+
+void FillViewController::startFillPlayback() {
+    if (!pattern || !pattern->fills || pattern->fills->isEmpty())
+        return;
+    playButton->hide();
+    activityIndicator->show();
+
+    const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(*pattern, selectedSegment());
+    const int page = std::clamp(currentPage(), 0, static_cast<int>(pattern->fills->size()) - 1);
+    const QByteArray bytes = PatternFile::fills(*pattern, pattern->fills->at(page), cycle, tempo.userTempo());
+    const std::optional<QString> path = engine.writeSong(bytes);
+    if (!path) {
+        reportNoSound(localized("Couldn't write the music file"));
+        return;
+    }
+    if (!engine.play(*path, mutes.enabledChannels())) {
+        reportNoSound(localized("No audio output"));
+        return;
+    }
+
+    setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
+    showPlayButton();
+    setMarkers(hiddenMarker);
+    clock.cancel(timer);
+    timer = clock.repeat(1.0 / frameRate, [this] { timerUpdate(); });
+    updateCommands();
+    emit playbackStateChanged(true);
+}
+
+void FillViewController::reportNoSound(const QString& text) {
+    // Nothing plays: the screen must not be left without its play button.
+    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
+    showPlayButton();
+    Hud::show(this, text, HudAnimation::failure);
+}
+
+void FillViewController::stopFillPlayback() {
+    const bool wasRunning = timer != LessonClock::noTimer;
+    showPlayButton();
+    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
+    setMarkers(hiddenMarker);
+    clock.cancel(timer);
+    timer = LessonClock::noTimer;
+    engine.stop();
+    practiceTimerLabel->clear();
+    practiceTimerLabel->hide();
+    updateCommands();
+    if (wasRunning)
+        emit playbackStateChanged(false);
+}
+
+void FillViewController::timerUpdate() {
+    PlaybackProgressView* pageMarker = currentPageMarker();
+    if (pageMarker == nullptr || !pattern)
+        return;
+    const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(*pattern, selectedSegment());
+
+    FillsDisplay::TickInput input;
+    // The marker follows the sound as heard, not as rendered.
+    input.positionMilliseconds = std::max<qint64>(engine.positionMilliseconds() - engine.outputLatencyMilliseconds(), 0);
+    input.lengthMilliseconds = engine.lengthMilliseconds();
+    input.tempo = tempo.userTempo();
+    input.beatsPerBar = pattern->beatsPerBar();
+    input.countInBeats = PatternFile::lessonBeats(*pattern);
+    input.patternBars = pattern->bars;
+    input.unitsPerCycle = cycle.unitsPerCycle;
+    input.showPositionMarker = store.showPositionMarker();
+
+    const FillsDisplay::TickAction action = FillsDisplay::tick(input);
+    if (std::holds_alternative<FillsDisplay::StopPlayback>(action)) {
+        stopFillPlayback();
+        return;
+    }
+    if (const auto* markers = std::get_if<FillsDisplay::MoveMarkers>(&action)) {
+        if (markers->groove)
+            mainPlaybackProgressView->setBarCycleCompletion(*markers->groove);
+        if (markers->page)
+            pageMarker->setBarCycleCompletion(*markers->page);
+    }
+}
+
+void FillViewController::setMarkers(double completion) {
+    if (PlaybackProgressView* pageMarker = currentPageMarker())
+        pageMarker->setBarCycleCompletion(completion);
+    mainPlaybackProgressView->setBarCycleCompletion(completion);
+}
+
+void FillViewController::setPlayButtonSymbol(const QString& symbol, qreal pointSize) {
+    playSymbol = symbol;
+    SymbolImages::apply(playButton, symbol, {pointSize, SymbolWeight::regular});
+}
+
+void FillViewController::showPlayButton() {
+    activityIndicator->hide();
+    playButton->show();
+}
+
+// MARK: Mutes
+
+QAbstractButton* FillViewController::muteButton(int index) const {
+    const std::array<QAbstractButton*, mutedChannelCount> buttons{lhButton, lfButton, rfButton, rhButton,
+                                                                  metronomeButton};
+    return buttons.at(static_cast<std::size_t>(index));
+}
+
+QAbstractButton* FillViewController::segmentButton(int segment) const {
+    return barsGroup->button(segment);
+}
+
+void FillViewController::muteUnmuteChannels(QObject* sender) {
+    const int index = sender ? sender->property("tag").toInt() : -1;
+    if (index < 0 || index >= mutedChannelCount)
+        return;
+    const bool muted = mutes.toggle(index);
+    engine.setChannelMuted(muted, index);
+    QPointer<QAbstractButton> button(muteButton(index));
+    QPointer<FillViewController> self(this);
+    clock.runAfter(highlightDelaySeconds, [self, button, index] {
+        if (self && button)
+            button->setChecked(self->mutes.isMuted(index));
+    });
+    updateCommands();
+}
+
+void FillViewController::toggleLeftHand(QObject*) {
+    muteUnmuteChannels(lhButton);
+}
+
+void FillViewController::toggleLeftFoot(QObject*) {
+    muteUnmuteChannels(lfButton);
+}
+
+void FillViewController::toggleRightFoot(QObject*) {
+    muteUnmuteChannels(rfButton);
+}
+
+void FillViewController::toggleRightHand(QObject*) {
+    muteUnmuteChannels(rhButton);
+}
+
+void FillViewController::toggleMetronome(QObject*) {
+    muteUnmuteChannels(metronomeButton);
+}
+
+// MARK: Tempo
+
+namespace {
+
+TempoControl::Sender tempoSender(QObject* sender) {
+    return qobject_cast<QAction*>(sender) != nullptr ? TempoControl::Sender::keyCommand
+                                                     : TempoControl::Sender::button;
+}
+
+} // namespace
+
+void FillViewController::incrementTempo(QObject* sender) {
+    tempo.step(TempoControl::Direction::up, tempoSender(sender));
+}
+
+void FillViewController::decrementTempo(QObject* sender) {
+    tempo.step(TempoControl::Direction::down, tempoSender(sender));
+}
+
+void FillViewController::incrementTempoButtonPressed() {
+    tempo.buttonPressed(TempoControl::Direction::up);
+}
+
+void FillViewController::decrementTempoButtonPressed() {
+    tempo.buttonPressed(TempoControl::Direction::down);
+}
+
+// MARK: Key commands
+
+bool FillViewController::canPerformAction(const QByteArray& action) const {
+    static const QList<QByteArray> actions{"playButtonAction:", "incrementTempo:", "decrementTempo:",
+                                           "toggleLeftHand:",   "toggleLeftFoot:", "toggleRightFoot:",
+                                           "toggleRightHand:",  "toggleMetronome:"};
+    return actions.contains(action);
+}
+
+void FillViewController::validateCommand(QAction* command) const {
+    static const QList<QByteArray> toggles{"toggleLeftHand:", "toggleLeftFoot:", "toggleRightFoot:",
+                                           "toggleRightHand:", "toggleMetronome:"};
+    const QByteArray action = keyCommandAction(command);
+    if (action == "playButtonAction:") {
+        command->setText(isPlaying() ? tr("Stop") : tr("Play"));
+        return;
+    }
+    const qsizetype toggle = toggles.indexOf(action);
+    if (toggle >= 0) {
+        command->setCheckable(true);
+        command->setChecked(!mutes.isMuted(static_cast<int>(toggle)));
+    }
+}
+
+void FillViewController::updateCommands() {
+    for (QAction* command : std::as_const(screenKeyCommands)) {
+        command->setEnabled(canPerformAction(keyCommandAction(command)));
+        validateCommand(command);
+    }
+}
+
+// MARK: Registration
+
+void registerFillsPlayer() {
+    LessonViewController::fillsPlayerFactory = [](const Pattern& pattern, qint64 userTempo) -> Screen* {
+        auto* screen = new FillViewController;
+        screen->pattern = pattern;
+        screen->setUserTempo(userTempo);
+        return screen;
+    };
+}
+
+} // namespace quintavo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "catalogue/Pattern.h"
+#include "sound/ChannelSwitches.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace quintavo {
+
+// The lesson screen's rules for its commands and navigation that are not
+// drawing: which command is enabled, what a menu calls it, what the
+// navigation bar shows, the info panel's text and where next and previous
+// lead. The screen asks these; tests drive them directly.
+namespace LessonCommandRules {
+
+struct Availability {
+    QString genreName;
+    bool hasFills = false;
+    bool isVideoFullScreen = false;
+    // The wide layout shows a list screen that can go back.
+    bool canNavigateBack = false;
+};
+
+// Whether the screen answers the action ("play", "toggleFavorite:" …) now.
+bool canPerformAction(const QByteArray& action, const Availability& availability);
+
+struct CommandState {
+    bool isPlaying = false;
+    bool showDrumSetView = false;
+    bool isComplete = false;
+    bool isFavorite = false;
+    ChannelFlags muteArray{};
+};
+
+// How a menu shows a command: a new title (English; the screen translates
+// it) and, for the mute toggles, whether it is checked (the part is heard).
+struct CommandLook {
+    const char* title = nullptr;
+    std::optional<bool> checked;
+};
+CommandLook validateCommand(const QByteArray& action, const CommandState& state);
+
+// The favourite, completion and info buttons of the navigation bar.
+struct NavigationBarState {
+    QString favoriteSymbol;
+    bool favoriteShown = true;
+    QString completeSymbol;
+    bool completeShown = true;
+    bool infoShown = true;
+};
+NavigationBarState navigationBarState(const QString& genreName, bool isFavorite, bool isComplete);
+
+// The info panel's text: typical tempo and time signature (not for rudiments
+// and technique lessons), then "Details:" and the pattern's description.
+QString infoPanelText(const Pattern& pattern);
+
+enum class Direction { previous, next };
+
+// A horizontal pan over the lesson ends: more than a fifth of the width to
+// the right goes back, more than a fifth to the left goes on.
+std::optional<Direction> panDirection(double translationX, double width);
+
+// Where next or previous lead in the list (no wrap-around). When the shown
+// pattern is no longer in the list (a favourite removed while shown), the
+// neighbours of the place it last stood at are used: `lastPosition` is its
+// index when it was last seen in the list. Nothing at the ends, for an empty
+// list or without a known place.
+std::optional<QString> adjacentIdentifier(const QStringList& list, const QString& identifier, Direction direction,
+                                          std::optional<qsizetype> lastPosition);
+
+} // namespace LessonCommandRules
+
+} // namespace quintavo
