@@ -1,6 +1,11 @@
 #include "AppDelegate.h"
 
+#include "LaunchOptions.h"
+#include "PatternsViewController.h"
 #include "ShellKeys.h"
+#include "SplitViewController.h"
+
+#include "fills_video/FillViewController.h"
 
 #include "lesson/LessonViewController.h"
 #include "platform/AnalyticsClient.h"
@@ -105,6 +110,20 @@ bool AppDelegate::didFinishLaunching(QApplication& application, ProgressStore& p
             values.append({it.key(), it.value().toString()});
         AnalyticsClient::shared().signal(signal, values);
     };
+    registerFillsPlayer();
+    // In the wide layout a lesson's "navigate back" goes to the patterns list
+    // beside it.
+    LessonViewController::backNavigationTarget = [](const LessonViewController* lesson) -> QWidget* {
+        for (QWidget* up = lesson->parentWidget(); up; up = up->parentWidget()) {
+            auto* split = qobject_cast<SplitViewController*>(up);
+            if (!split)
+                continue;
+            if (split->isCollapsed() || split->secondaryColumn() != lesson || !split->supplementaryColumn())
+                return nullptr;
+            return qobject_cast<PatternsViewController*>(split->supplementaryColumn()->topScreen());
+        }
+        return nullptr;
+    };
     store.setBool(ShellKey::barsApplyChromelessEverywhere, false);
     if (const auto dark = forcedDarkAppearance(QApplication::arguments(),
                                                store.object(QStringLiteral("appearance")).toString()))
@@ -114,12 +133,7 @@ bool AppDelegate::didFinishLaunching(QApplication& application, ProgressStore& p
 }
 
 std::optional<bool> AppDelegate::forcedDarkAppearance(const QStringList& arguments, const QString& storedAppearance) {
-    QString choice = storedAppearance;
-    const QLatin1String option("--appearance=");
-    for (const QString& argument : arguments) {
-        if (argument.startsWith(option))
-            choice = argument.mid(option.size());
-    }
+    const QString choice = launchOption(arguments, QStringLiteral("appearance"), storedAppearance);
     if (choice == QLatin1String("dark"))
         return true;
     if (choice == QLatin1String("light"))

@@ -1,11 +1,9 @@
 #include "GroovesViewController.h"
 
-#include "PatternsViewController.h"
 #include "RowDelegates.h"
 #include "ShellContext.h"
 
 #include "catalogue/DataStore.h"
-#include "platform/widgets/NavigationStack.h"
 
 namespace quintavo {
 
@@ -34,15 +32,8 @@ QList<ListSection> GroovesViewController::buildSections() const {
 }
 
 void GroovesViewController::didSelect(const QModelIndex& index) {
-    const int section = index.parent().row();
-    const Genre& genre = shellContext().catalogue.genres.at(section);
-    auto* patterns = new PatternsViewController(shellContext());
-    patterns->subGenre = &genre.subGenres.at(index.row());
-    patterns->genreName = genre.name();
-    if (NavigationStack* stack = navigationStack())
-        stack->push(patterns);
-    else
-        delete patterns;
+    const Genre& genre = shellContext().catalogue.genres.at(index.parent().row());
+    pushPatterns(genre.subGenres.at(index.row()), genre.name());
 }
 
 } // namespace quintavo

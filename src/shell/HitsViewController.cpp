@@ -1,9 +1,6 @@
 #include "HitsViewController.h"
 
 #include "RowDelegates.h"
-#include "ShellContext.h"
-
-#include "catalogue/DataStore.h"
 
 namespace quintavo {
 
@@ -19,18 +16,11 @@ HitsViewController::HitsViewController(ShellContext& context, QWidget* parent)
 }
 
 QList<ListSection> HitsViewController::buildSections() const {
-    ListSection section;
-    const auto& genres = shellContext().catalogue.genres;
-    if (hitsGenre < genres.size() && !genres.at(hitsGenre).subGenres.isEmpty()) {
-        for (const Pattern& pattern : genres.at(hitsGenre).subGenres.first().patterns)
-            section.rows.append({nullptr, &pattern, {}});
-    }
-    return {section};
+    return firstSubGenrePatterns(hitsGenre);
 }
 
 void HitsViewController::didSelect(const QModelIndex& index) {
-    if (const Pattern* pattern = model()->patternAt(index))
-        showLesson(*pattern, false);
+    openPatternRow(index);
 }
 
 } // namespace quintavo

@@ -2,6 +2,7 @@
 
 #include "catalogue/DataStore.h"
 #include "lesson/LessonViewController.h"
+#include "platform/widgets/KeyCommands.h"
 
 #include <QAction>
 
@@ -51,11 +52,31 @@ Commands commands(Screen* screen, QObject* owner) {
     // The menu bar's copies send their actions to this screen from anywhere
     // in the window; the screen's own copies would make each key ambiguous,
     // so they leave the screen while its commands are in the menus.
-    for (QAction* own : lesson->keyCommands())
-        lesson->removeAction(own);
-    return {LessonViewController::playerKeyCommands(owner, lesson),
-            LessonViewController::viewKeyCommands(owner, lesson),
-            LessonViewController::patternKeyCommands(owner, lesson)};
+    const QList<QAction*> own = lesson->keyCommands();
+    for (QAction* command : own)
+        lesson->removeAction(command);
+    Commands copies{LessonViewController::playerKeyCommands(owner, lesson),
+                    LessonViewController::viewKeyCommands(owner, lesson),
+                    LessonViewController::patternKeyCommands(owner, lesson)};
+    // The screen keeps its own copies enabled and titled after every change;
+    // each menu copy follows its twin.
+    for (QAction* copy : copies.player + copies.view + copies.pattern) {
+        const QByteArray action = keyCommandAction(copy);
+        for (QAction* twin : own) {
+            if (keyCommandAction(twin) != action)
+                continue;
+            auto follow = [copy, twin] {
+                copy->setEnabled(twin->isEnabled());
+                copy->setText(twin->text());
+                copy->setCheckable(twin->isCheckable());
+                copy->setChecked(twin->isChecked());
+            };
+            follow();
+            QObject::connect(twin, &QAction::changed, copy, follow);
+            break;
+        }
+    }
+    return copies;
 }
 
 } // namespace LessonScreens

@@ -2,10 +2,12 @@
 #include "ui_ListViewController.h"
 
 #include "LessonScreens.h"
+#include "PatternsViewController.h"
 #include "RowDelegates.h"
 #include "ShellContext.h"
 #include "SplitViewController.h"
 
+#include "catalogue/DataStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/ScreenHelpers.h"
@@ -55,6 +57,31 @@ QTreeView* ListViewController::tableView() const {
 
 void ListViewController::observeCompletion() {
     context.notifications.observe(NotificationName::completion, this, [this] { listModel->reload(); });
+}
+
+QList<ListSection> ListViewController::firstSubGenrePatterns(int genrePosition) const {
+    ListSection section;
+    const auto& genres = context.catalogue.genres;
+    if (genrePosition < genres.size() && !genres.at(genrePosition).subGenres.isEmpty()) {
+        for (const Pattern& pattern : genres.at(genrePosition).subGenres.first().patterns)
+            section.rows.append({nullptr, &pattern, {}});
+    }
+    return {section};
+}
+
+void ListViewController::openPatternRow(const QModelIndex& index) {
+    if (const Pattern* pattern = listModel->patternAt(index))
+        showLesson(*pattern, false);
+}
+
+void ListViewController::pushPatterns(const SubGenre& subGenre, const QString& genreName) {
+    auto* patterns = new PatternsViewController(context);
+    patterns->subGenre = &subGenre;
+    patterns->genreName = genreName;
+    if (NavigationStack* stack = navigationStack())
+        stack->push(patterns);
+    else
+        delete patterns;
 }
 
 void ListViewController::reloadData() {

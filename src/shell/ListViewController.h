@@ -16,6 +16,7 @@ namespace quintavo {
 
 struct ShellContext;
 struct Pattern;
+struct SubGenre;
 class RowDelegate;
 
 // The base of the catalogue list screens: a table of rows (Qt model/view, one
@@ -58,6 +59,14 @@ protected:
 
     // Reloads the table whenever completion marks change.
     void observeCompletion();
+
+    // The patterns of the first sub-genre of the genre at a fixed catalogue
+    // position (the hits and technique lists), as one section without header.
+    QList<ListSection> firstSubGenrePatterns(int genrePosition) const;
+    // Opens the row's pattern (not from the favourites).
+    void openPatternRow(const QModelIndex& index);
+    // Pushes the patterns of a sub-genre onto this list's navigation stack.
+    void pushPatterns(const SubGenre& subGenre, const QString& genreName);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

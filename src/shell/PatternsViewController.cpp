@@ -33,8 +33,7 @@ QList<ListSection> PatternsViewController::buildSections() const {
 }
 
 void PatternsViewController::didSelect(const QModelIndex& index) {
-    if (const Pattern* pattern = model()->patternAt(index))
-        showLesson(*pattern, false);
+    openPatternRow(index);
 }
 
 void PatternsViewController::navigateBack(QObject*) {

@@ -1,12 +1,10 @@
 #include "PracticeViewController.h"
 
-#include "PatternsViewController.h"
 #include "RowDelegates.h"
 #include "ShellContext.h"
 
 #include "catalogue/Constants.h"
 #include "catalogue/DataStore.h"
-#include "platform/widgets/NavigationStack.h"
 
 namespace quintavo {
 
@@ -34,13 +32,7 @@ QList<ListSection> PracticeViewController::buildSections() const {
 
 void PracticeViewController::didSelect(const QModelIndex& index) {
     const Genre& genre = shellContext().catalogue.genres.at(index.parent().row() + K::practiceGenreOffset);
-    auto* patterns = new PatternsViewController(shellContext());
-    patterns->subGenre = &genre.subGenres.at(index.row());
-    patterns->genreName = QStringLiteral("Practice");
-    if (NavigationStack* stack = navigationStack())
-        stack->push(patterns);
-    else
-        delete patterns;
+    pushPatterns(genre.subGenres.at(index.row()), QStringLiteral("Practice"));
 }
 
 } // namespace quintavo

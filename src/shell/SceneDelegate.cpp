@@ -1,5 +1,6 @@
 #include "SceneDelegate.h"
 
+#include "LaunchOptions.h"
 #include "LessonScreens.h"
 #include "ListViewController.h"
 #include "MainWindow.h"
@@ -10,6 +11,8 @@
 
 #include "catalogue/DataStore.h"
 #include "platform/Bundle.h"
+#include "platform/StoreProblems.h"
+#include "platform/widgets/Hud.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/TabContainer.h"
 
@@ -51,12 +54,7 @@ SceneDelegate::~SceneDelegate() {
 }
 
 LayoutIdiom SceneDelegate::idiomFrom(const QStringList& arguments, const QString& storedIdiom) {
-    QString choice = storedIdiom;
-    const QLatin1String option("--idiom=");
-    for (const QString& argument : arguments) {
-        if (argument.startsWith(option))
-            choice = argument.mid(option.size());
-    }
+    const QString choice = launchOption(arguments, QStringLiteral("idiom"), storedIdiom);
     if (choice == QLatin1String("phone"))
         return LayoutIdiom::phone;
     if (choice == QLatin1String("desktop") || choice == QLatin1String("pad"))
@@ -111,6 +109,13 @@ MainWindow* SceneDelegate::setUp(bool show, QSize size) {
     sceneWindow->rebuildMenus();
     if (show) {
         sceneWindow->show();
+        // A settings file that could not be read or written is told once, in
+        // a HUD over the window, also when it happened before the window.
+        QPointer<MainWindow> window = sceneWindow;
+        StoreProblems::shared().listen(sceneWindow, [window](const StoreProblem& problem) {
+            if (window)
+                Hud::show(window, problem.userText, HudAnimation::failure);
+        });
         countLaunch();
     }
     return sceneWindow;

@@ -1,9 +1,6 @@
 #include "TechniqueViewController.h"
 
 #include "RowDelegates.h"
-#include "ShellContext.h"
-
-#include "catalogue/DataStore.h"
 
 namespace quintavo {
 
@@ -19,18 +16,11 @@ TechniqueViewController::TechniqueViewController(ShellContext& context, QWidget*
 }
 
 QList<ListSection> TechniqueViewController::buildSections() const {
-    ListSection section;
-    const auto& genres = shellContext().catalogue.genres;
-    if (techniqueGenre < genres.size() && !genres.at(techniqueGenre).subGenres.isEmpty()) {
-        for (const Pattern& pattern : genres.at(techniqueGenre).subGenres.first().patterns)
-            section.rows.append({nullptr, &pattern, {}});
-    }
-    return {section};
+    return firstSubGenrePatterns(techniqueGenre);
 }
 
 void TechniqueViewController::didSelect(const QModelIndex& index) {
-    if (const Pattern* pattern = model()->patternAt(index))
-        showLesson(*pattern, false);
+    openPatternRow(index);
 }
 
 } // namespace quintavo

@@ -10,6 +10,7 @@
 #include "shell/SidebarViewController.h"
 
 #include "platform/DeploymentSettings.h"
+#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/NavigationStack.h"
 
 #include <QMenu>
@@ -190,16 +191,33 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
     EXPECT_EQ(scene->window()->playerMenu()->objectName(),
               DeploymentSettings::shared().bundleIdentifier + QStringLiteral(".menus.playerMenu"));
 
-    QStringList application;
+    // Each entry by what it is: a group by its identifier, a lesson command by
+    // the action it sends, anything else by its name.
+    auto entries = [](QMenu* menu) {
+        QStringList names;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                names << QStringLiteral("|") + action->objectName();
+            else if (!keyCommandAction(action).isEmpty())
+                names << QString::fromLatin1(keyCommandAction(action));
+            else
+                names << action->objectName();
+        }
+        return names;
+    };
     QAction* preferences = nullptr;
-    for (QAction* action : scene->window()->applicationMenu()->actions()) {
-        application << (action->isSeparator() ? QStringLiteral("|") + action->objectName() : action->objectName());
+    for (QAction* action : scene->window()->applicationMenu()->actions())
         if (action->objectName() == QLatin1String("Preferences"))
             preferences = action;
-    }
     // About, the pattern commands, Preferences.
-    EXPECT_EQ(application.mid(0, 4),
-              (QStringList{"About", "|Pattern.Controls", "|", "Preferences"}));
+    EXPECT_EQ(entries(scene->window()->applicationMenu()).mid(0, 6),
+              (QStringList{"About", "|Pattern.Controls", "toggleCompletion:", "toggleFavorite:", "|", "Preferences"}));
+    EXPECT_EQ(entries(scene->window()->playerMenu()),
+              (QStringList{"|Player", "play", "incrementTempo:", "decrementTempo:", "toggleLeftHand:",
+                           "toggleLeftFoot:", "toggleRightFoot:", "toggleRightHand:", "toggleBass:",
+                           "toggleMetronome:"}));
+    EXPECT_EQ(entries(scene->window()->viewMenu()).size(), 6);
+    EXPECT_EQ(entries(scene->window()->viewMenu()).first(), QStringLiteral("|View.Controls"));
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(preferences->text(), QStringLiteral("Preferences"));
     EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
