@@ -93,7 +93,7 @@ public:
 
     // The eight key commands: Space, Ctrl+=, Ctrl+-, Ctrl+1 … Ctrl+4, Ctrl+6.
     QList<QAction*> keyCommands() const { return screenKeyCommands; }
-    bool canPerformAction(const QByteArray& action) const;
+    Q_INVOKABLE bool canPerformAction(const QByteArray& action) const;
     // Sets the command's title and checked state as a menu shows it.
     void validateCommand(QAction* command) const;
 

@@ -168,7 +168,14 @@ TEST_F(LessonCommandsTest, FullScreenVideoLeavesOnlyPlay) {
     const qint64 tempo = lesson->userTempo();
     command("incrementTempo:")->trigger();
     EXPECT_EQ(lesson->userTempo(), tempo);
+    // A menu bar's copies of the commands ask the screen too.
+    const QString shown = lesson->pattern.identifier;
+    const QList<QAction*> menuCopies = LessonViewController::viewKeyCommands(lesson, lesson);
+    menuCopies.at(1)->trigger(); // "Next"
+    EXPECT_EQ(lesson->pattern.identifier, shown);
     lesson->setVideoFullScreen(false);
+    menuCopies.at(1)->trigger();
+    EXPECT_NE(lesson->pattern.identifier, shown);
     EXPECT_TRUE(command("goToNext:")->isEnabled());
 }
 

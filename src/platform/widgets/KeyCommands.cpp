@@ -31,7 +31,9 @@ QList<QAction*> makeKeyCommands(const char* context, const std::vector<KeyComman
             QWidget* start = fixedOrigin ? origin.data() : QApplication::focusWidget();
             if (start == nullptr && !fixedOrigin)
                 start = QApplication::activeWindow();
-            if (start != nullptr)
+            // A key reaches a command even where a menu would show it
+            // disabled: ask the screen first, as the menu would.
+            if (start != nullptr && canPerform(start, name))
                 sendAction(start, name, action);
         });
         actions.append(action);

@@ -23,7 +23,8 @@ struct KeyCommand {
 // New QActions for the commands, parented to `parent`, each named after its
 // action. Triggering one sends the action along the responder chain
 // (sendAction) from `from`, or, when that is null, from the focused widget of
-// the active window: so the same list serves a screen's keys and a menu bar.
+// the active window, unless the screen that answers it says it cannot now
+// (canPerform): so the same list serves a screen's keys and a menu bar.
 // `context` is the translation context of the titles.
 QList<QAction*> makeKeyCommands(const char* context, const std::vector<KeyCommand>& commands, QObject* parent,
                                 QWidget* from);

@@ -16,4 +16,10 @@ namespace quintavo {
 // answered.
 bool sendAction(QWidget* from, const QByteArray& action, QObject* sender);
 
+// Whether the action would be answered now: the first object on the chain
+// that answers it decides, through an invokable
+// `bool canPerformAction(const QByteArray&)` when it has one (a screen
+// disables commands in some states), else yes. Nothing answers: no.
+bool canPerform(QWidget* from, const QByteArray& action);
+
 } // namespace quintavo
