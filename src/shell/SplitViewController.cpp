@@ -69,7 +69,12 @@ void SplitViewController::setSupplementaryColumn(Screen* screen) {
 void SplitViewController::setSecondaryColumn(Screen* screen) {
     Screen* old = secondary;
     secondary = screen;
-    place(screen, 2);
+    // The lesson column stands in a navigation stack of its own, so its bar
+    // carries the lesson's fills, completion, favourite and info buttons in
+    // the wide layout as it does in the narrow one.
+    auto* stack = new NavigationStack(screen);
+    stack->setObjectName(QStringLiteral("SecondaryColumn"));
+    place(stack, 2);
     if (old && old != screen)
         old->deleteLater();
 }
