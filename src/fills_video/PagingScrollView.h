@@ -44,7 +44,7 @@ public:
     // a page is current once more than half of it shows.
     int currentPageIndex() const;
 
-    // Builds page i through the delegate when it is still a placeholder, and
+    // Builds page i through the delegate when its slot in the row is still empty, and
     // places it in the row; nothing for an index outside the list.
     void loadPage(int index);
     void loadAllPages();
