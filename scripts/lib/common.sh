@@ -6,12 +6,17 @@ set -euo pipefail
 QUINTAVO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 QUINTAVO_BUILD_DIR=${QUINTAVO_BUILD_DIR:-$QUINTAVO_ROOT/build}
 
-# Everything needed to build, run and test the program on Debian 12.
+# Everything needed to build, run and test the program on Debian 12. JACK's
+# packages go in the same install as FluidSynth's, whose headers would
+# otherwise pull in the JACK 1 library that conflicts with the jackd2 server
+# the tests start.
 QUINTAVO_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
     libplist-dev
-    libfluidsynth-dev
+    libfluidsynth-dev jackd2 libjack-jackd2-dev
+    librtmidi-dev
+    libqt6sql6-sqlite qt6-charts-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav
     libqt6svg6 xvfb xauth xdotool imagemagick desktop-file-utils appstream
