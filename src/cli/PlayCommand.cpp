@@ -1,11 +1,13 @@
 #include "PlayCommand.h"
 
 #include "CommandResult.h"
+#include "DevicesCommand.h"
 #include "LiveHitDisplay.h"
 #include "MidiExport.h"
 #include "catalogue/TextFormatting.h"
 #include "platform/Console.h"
 #include "platform/TemporaryFiles.h"
+#include "sound/AudioDriverSelection.h"
 #include "sound/AudioPlayback.h"
 
 #include <QElapsedTimer>
@@ -34,6 +36,14 @@ void write(const QString& text) {
 
 int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
     QString error;
+    if (!options.audioDriver.isEmpty() || !options.audioDevice.isEmpty()) {
+        const QString driver =
+            options.audioDriver.isEmpty() ? AudioDriverSelection::current().driver : options.audioDriver;
+        if (!options.audioDevice.isEmpty())
+            if (const std::optional<QString> unknown = unknownDeviceMessage(driver, options.audioDevice))
+                return report(usageError, *unknown);
+        AudioDriverSelection::chooseForProcess(driver, options.audioDevice);
+    }
     const std::optional<QByteArray> bytes = exportMidi(pattern, options.request, &error);
     if (!bytes)
         return report(usageError, error);
@@ -67,9 +77,9 @@ int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
         engine.midiEventHandler = nullptr;
         QFile::remove(song.path);
         return report(failed,
-                      QStringLiteral("could not start playback (the reason is printed above); when no "
-                                     "audio output opens, choose one with QUINTAVO_AUDIO_DRIVER (for "
-                                     "example pulseaudio, alsa or jack)"));
+                      QStringLiteral("could not start playback (the reason is printed above); "
+                                     "`quintavo-cli devices` lists the audio outputs that open here, "
+                                     "play --audio-driver NAME picks one"));
     }
 
     const qint64 limit = options.minutes ? static_cast<qint64>(*options.minutes * 60'000) : -1;
@@ -78,12 +88,15 @@ int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         if (terminal)
             write(display.statusLine(clock.elapsed()));
-        const bool ended = engine.positionMilliseconds() >= engine.lengthMilliseconds();
+        // An output that went away has stopped the engine: nothing plays on.
+        const bool ended = engine.positionMilliseconds() >= engine.lengthMilliseconds() ||
+                           engine.outputDriver().isEmpty();
         if (wasInterrupted() || ended || (limit >= 0 && clock.elapsed() >= limit))
             loop.quit();
     });
     tick.start(redrawMilliseconds);
     loop.exec();
+    const bool outputLost = engine.outputDriver().isEmpty() && engine.lastOutputProblem().has_value();
     engine.stop();
     engine.midiEventHandler = nullptr;
     QFile::remove(song.path);
@@ -91,6 +104,8 @@ int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
         write(display.statusLine(clock.elapsed()) + QLatin1Char('\n'));
     consoleLine(
         QStringLiteral("Played %1").arg(formatMinutesSeconds(static_cast<int>(clock.elapsed() / 1000))));
+    if (outputLost)
+        return report(failed, QStringLiteral("the audio output went away: ") + engine.lastOutputProblem()->detail());
     return succeeded;
 }
 

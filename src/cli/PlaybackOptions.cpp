@@ -3,6 +3,7 @@
 #include "catalogue/Constants.h"
 #include "catalogue/IntegerText.h"
 #include "lesson/PatternFile.h"
+#include "sound/AudioOutputs.h"
 
 #include <QSet>
 #include <array>
@@ -85,7 +86,9 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QBy
                              option == QLatin1String("--fill") || option == QLatin1String("--bars") ||
                              (option == QLatin1String("-o") && command != Command::play) ||
                              (option == QLatin1String("--minutes") && command != Command::exportMidi) ||
-                             (option == QLatin1String("--mute") && command == Command::play);
+                             ((option == QLatin1String("--mute") || option == QLatin1String("--audio-driver") ||
+                               option == QLatin1String("--audio-device")) &&
+                              command == Command::play);
         if (!allowed)
             return fail(error, QStringLiteral("%1 does not take \"%2\"").arg(name, option));
         if (seen.contains(option))
@@ -105,6 +108,15 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QBy
             if (!muted)
                 return std::nullopt;
             options.muted = *muted;
+        } else if (option == QLatin1String("--audio-driver")) {
+            if (!AudioOutputs::isBuilt(value))
+                return fail(error, QStringLiteral("there is no audio driver \"%1\"; the drivers are: %2")
+                                       .arg(value, AudioOutputs::builtDrivers().join(QStringLiteral(", "))));
+            options.audioDriver = value;
+        } else if (option == QLatin1String("--audio-device")) {
+            if (value.trimmed().isEmpty())
+                return fail(error, QStringLiteral("--audio-device needs a device name"));
+            options.audioDevice = value.trimmed();
         } else if (option == QLatin1String("--minutes")) {
             bool number = false;
             const double minutes = value.toDouble(&number);

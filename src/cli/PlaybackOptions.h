@@ -22,11 +22,15 @@ struct PlaybackOptions {
     QByteArray outputPath; // a file-system name, as given: "-" is standard output
     std::optional<double> minutes;
     ChannelFlags muted{}; // by channel: left hand, left foot, right foot, right hand, metronome, bass line
+    // play's output: a driver this FluidSynth has, and a device of it; empty
+    // keeps the program's own choice.
+    QString audioDriver;
+    QString audioDevice;
 
     // Parses the words after the command name. Every mistake the arguments
     // alone reveal (unknown or repeated option, missing value, tempo outside
     // 30 to 300, a fill number below 1, a cycle that is not 1, 2, 4 or 8
-    // bars, a time limit shorter than one frame of audio or longer than a
+    // bars, an audio driver FluidSynth does not have, a time limit shorter than one frame of audio or longer than a
     // day, an unknown mute name)
     // gives nothing and a message. The words come as the bytes of the
     // command line: file names stay exactly as given, whatever their

@@ -2,6 +2,7 @@
 // that playback would play, renders it to audio and plays it, without a window.
 #include "CatalogueSummary.h"
 #include "CommandResult.h"
+#include "DevicesCommand.h"
 #include "ExportCommand.h"
 #include "PlayCommand.h"
 #include "PlaybackOptions.h"
@@ -34,6 +35,8 @@ Commands:
   play PATTERN [options] [--mute CHANNELS] [--minutes M]
                              play it through the audio device, showing each limb's hits,
                              until it ends, M minutes pass or Ctrl-C
+  devices                    the audio drivers that open here, with their devices, and why
+                             the others do not
   help                       this text
 
   --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
@@ -46,13 +49,16 @@ Options:
                              than the pattern (default 2, or 4 for a two-bar pattern)
   --minutes M                stop after M minutes (a decimal number)
   --mute CHANNELS            comma-separated: lh, lf, rf, rh, metronome, bass
+  --audio-driver NAME        play through this FluidSynth driver (pulseaudio, jack, alsa, ...)
+  --audio-device NAME        play to this device of the driver (as `devices` lists them)
 
 A pattern is named by its display name, its full identifier, or its name as
 `list` shows it ("Name — Artist"). An output file that is a link is written
 through to its target; a FIFO or device is written into, never replaced. `play` uses the
-audio driver named by QUINTAVO_AUDIO_DRIVER (pulseaudio, alsa, jack, sdl2, or
-file with QUINTAVO_AUDIO_FILE=out.wav), else the stored setting "audioDriver",
-else FluidSynth's default.
+audio driver of --audio-driver, else the one named by QUINTAVO_AUDIO_DRIVER (pulseaudio,
+alsa, jack, sdl2, or file with QUINTAVO_AUDIO_FILE=out.wav), else the stored setting
+"audioDriver", else the first of pulseaudio (PulseAudio or PipeWire), jack (a running
+JACK server) and alsa that opens here.
 
 Exit status: 0 done, 1 the output could not be written or played, 2 the
 command line was wrong, 130 a render was interrupted.
@@ -153,6 +159,11 @@ int main(int argc, char** argv) {
         return runPlaybackCommand(PlaybackOptions::Command::render, rawArguments);
     if (command == QLatin1String("play"))
         return runPlaybackCommand(PlaybackOptions::Command::play, rawArguments);
+    if (command == QLatin1String("devices")) {
+        if (!arguments.isEmpty())
+            return cli::report(cli::usageError, QStringLiteral("devices takes no arguments"));
+        return cli::devicesCommand();
+    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h")) {
         std::fputs(usage, stdout);

@@ -8,11 +8,13 @@
 #include "lesson/ImageView.h"
 #include "lesson/LessonEngine.h"
 #include "lesson/LessonViewController.h"
+#include "lesson/NoAudioOutputNotice.h"
 #include "lesson/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 #include "lesson/PlayerBarLook.h"
 #include "platform/Bundle.h"
 #include "platform/FatalError.h"
+#include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/KeyCommands.h"
@@ -28,6 +30,7 @@
 #include <QFrame>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -353,8 +356,25 @@ void FillViewController::startFillPlayback() {
         reportNoSound(localized("Couldn't write the music file"));
         return;
     }
+    QPointer<FillViewController> self(this);
+    engine.setOutputLostHandler([self](const AudioOutputProblem& problem) {
+        if (!self)
+            return;
+        self->stopFillPlayback();
+        self->reportNoSound(noAudioOutputText(problem));
+        offerNextAudioOutput(self, problem, KeyValueStore::standard(), [self] {
+            if (self)
+                self->startFillPlayback();
+        });
+    });
     if (!engine.play(*path, mutes.enabledChannels())) {
-        reportNoSound(localized("No audio output"));
+        const std::optional<AudioOutputProblem> problem = engine.outputProblem();
+        reportNoSound(noAudioOutputText(problem));
+        if (problem)
+            offerNextAudioOutput(this, *problem, KeyValueStore::standard(), [self] {
+                if (self)
+                    self->startFillPlayback();
+            });
         return;
     }
 

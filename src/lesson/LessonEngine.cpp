@@ -23,6 +23,10 @@ public:
     void setMidiEventHandler(std::function<void(Limb, int)> handler) override {
         engine().midiEventHandler = std::move(handler);
     }
+    std::optional<AudioOutputProblem> outputProblem() const override { return engine().lastOutputProblem(); }
+    void setOutputLostHandler(std::function<void(const AudioOutputProblem&)> handler) override {
+        engine().outputLostHandler = std::move(handler);
+    }
 
 private:
     static AudioPlayback& engine() { return AudioPlayback::shared(); }

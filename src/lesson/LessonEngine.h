@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Limb.h"
+#include "sound/AudioOutputProblem.h"
 #include "sound/ChannelSwitches.h"
 
 #include <QByteArray>
@@ -36,6 +37,12 @@ public:
     virtual qint64 outputLatencyMilliseconds() const { return 0; }
     // The one listener for limb events, called on the main thread.
     virtual void setMidiEventHandler(std::function<void(Limb, int)> handler) = 0;
+    // Why the last play found no audio output (driver, reason, the driver
+    // to offer instead), or why the output went away; nothing when unknown.
+    virtual std::optional<AudioOutputProblem> outputProblem() const { return std::nullopt; }
+    // Called on the main thread when the output goes away while playing;
+    // the engine has stopped by then.
+    virtual void setOutputLostHandler(std::function<void(const AudioOutputProblem&)> handler) { (void)handler; }
 };
 
 // The process's engine (AudioPlayback::shared) behind this interface.

@@ -3,6 +3,7 @@
 #include "IdleTimer.h"
 #include "ImageView.h"
 #include "LessonEngine.h"
+#include "NoAudioOutputNotice.h"
 #include "PatternFile.h"
 #include "PlaybackProgressView.h"
 #include "PlayerBarLook.h"
@@ -13,6 +14,7 @@
 #include "fills_video/VideoPlayerView.h"
 #include "platform/Bundle.h"
 #include "platform/Console.h"
+#include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/KeyCommands.h"
@@ -355,6 +357,10 @@ void LessonViewController::play() {
         if (self)
             self->handleNoteEvent(limb, note);
     });
+    engine.setOutputLostHandler([self](const AudioOutputProblem& problem) {
+        if (self)
+            self->reportLostOutput(problem);
+    });
     pendingStart = clock.runAfter(startDelaySeconds, [this] {
         pendingStart = LessonClock::noTimer;
         startPlayback();
@@ -373,7 +379,10 @@ void LessonViewController::startPlayback() {
         return;
     }
     if (!engine.play(*path, mutes.enabledChannels())) {
-        reportNoSound(localized("No audio output"));
+        const std::optional<AudioOutputProblem> problem = engine.outputProblem();
+        reportNoSound(noAudioOutputText(problem));
+        if (problem)
+            offerNextAudioOutput(this, *problem, KeyValueStore::standard(), [this] { play(); });
         return;
     }
     setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
@@ -396,6 +405,12 @@ void LessonViewController::reportNoSound(const QString& text) {
     }
     drumSetView->resetDrumSet();
     Hud::show(this, text, HudAnimation::failure);
+}
+
+void LessonViewController::reportLostOutput(const AudioOutputProblem& problem) {
+    stopPlayback();
+    Hud::show(this, noAudioOutputText(problem), HudAnimation::failure);
+    offerNextAudioOutput(this, problem, KeyValueStore::standard(), [this] { play(); });
 }
 
 void LessonViewController::timerUpdate() {

@@ -10,6 +10,7 @@
 #include "lesson/TempoControl.h"
 #include "platform/widgets/PushTransition.h"
 #include "platform/widgets/Screen.h"
+#include "sound/AudioOutputProblem.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -246,6 +247,8 @@ private:
     void presentPracticePopup(QObject* sender, Screen* popup, int width, int height);
     void setHighlighted(QAbstractButton* button, bool highlighted);
     void reportNoSound(const QString& text);
+    // The output went away while playing: stop, say so, offer another.
+    void reportLostOutput(const AudioOutputProblem& problem);
     QAbstractButton* muteButton(int index) const;
     bool isTechnique() const;
     bool isRudiments() const;

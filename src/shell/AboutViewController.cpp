@@ -1,6 +1,7 @@
 #include "AboutViewController.h"
 #include "ui_AboutViewController.h"
 
+#include "AudioOutputSection.h"
 #include "NewsletterPrompt.h"
 #include "ShellContext.h"
 
@@ -17,6 +18,7 @@
 #include "platform/widgets/SystemColors.h"
 #include "progress/ProgressStore.h"
 #include "progress/StoreKeys.h"
+#include "sound/AudioPlayback.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -65,6 +67,8 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
     ui->aboutInfoWebView->setSource(QUrl::fromLocalFile(*credits), QTextDocument::HtmlResource);
     connect(ui->aboutInfoWebView, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& address) { followLink(address, true); });
+
+    ui->sections->addWidget(new AudioOutputSection(context.store, AudioPlayback::shared()));
 
     styleButton(ui->resetButton, true);
     styleButton(ui->newsletterButton, false);

@@ -1,11 +1,14 @@
 #include "AudioPlayback.h"
 
 #include "AudioDriverSelection.h"
+#include "AudioOutputs.h"
+#include "JackOutput.h"
 #include "RenderInBlocks.h"
 #include "ShippedSoundFont.h"
 #include "platform/Bundle.h"
 #include "platform/Console.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -17,6 +20,8 @@ namespace {
 
 constexpr float playbackGain = 1.1F;
 constexpr qint64 microsecondsPerMinute = 60'000'000;
+// How often the main thread looks at the output's progress.
+constexpr int watchMilliseconds = 100;
 
 double sampleRateOf(fluid_settings_t* settings) {
     double rate = 0;
@@ -42,8 +47,8 @@ AudioPlayback::AudioPlayback()
     fluid_settings_setint(fluidSettings, "audio.period-size", periodSize);
     // FluidSynth's default of 16 periods lets rendering run ~370 ms ahead of
     // the loudspeaker; two periods of 1024 frames keep it to one period.
+    // Each play sets the chosen count (AudioDriverSelection).
     fluid_settings_setint(fluidSettings, "audio.periods", periods);
-    defaultDriver = AudioDriverSelection::driverNamed(fluidSettings);
     context.switches = &channelEnabled;
     context.events = &events;
     context.hiHatChoke = &hiHatChoke;
@@ -56,9 +61,10 @@ AudioPlayback::~AudioPlayback() {
 }
 
 bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool rightFoot, bool rightHand,
-                         bool metronome, bool bassLine) {
+                         bool metronome, bool bassLine, const AudioDriverSelection* output) {
     consoleLine(QStringLiteral("Playing: ") + path);
     stop();
+    outputProblem.reset();
     events.watch();
 
     // FluidSynth reads the file only on its first audio callback; reading its
@@ -108,26 +114,8 @@ bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool
     if (const int result = fluid_player_play(fluidPlayer); result != 0)
         consoleLine(QStringLiteral("fluid_player_play returned %1").arg(result));
 
-    const AudioDriverSelection output = AudioDriverSelection::current();
-    if (!output.applyTo(fluidSettings, defaultDriver, &error))
-        return fail(QStringLiteral("❌ No audio output device: %1").arg(error));
-    // Drivers that can call us back render through renderInBlocks, which
-    // stamps every hit with its frame in the output stream. The file driver
-    // cannot; it has no loudspeaker to wait for, so its hits show at once.
-    context.streamFrame.store(0, std::memory_order_relaxed);
-    streamPositionKnown = AudioDriverSelection::driverNamed(fluidSettings) != QLatin1String("file");
-    fluidDriver = streamPositionKnown ? new_fluid_audio_driver2(fluidSettings, renderInBlocks, &context)
-                                      : new_fluid_audio_driver(fluidSettings, fluidSynth);
-    // The driver may have moved the synthesizer to its own rate (JACK does).
-    // Between our render and the loudspeaker ALSA and PulseAudio hold the
-    // periods queued before it (one, with two periods); a JACK back end holds
-    // two periods of its own, as a three-period buffer would here.
-    const bool jack = AudioDriverSelection::driverNamed(fluidSettings) == QLatin1String("jack");
-    heard = HeardClock(sampleRateOf(fluidSettings), periodSize, jack ? 3 : periods);
-    if (fluidDriver == nullptr)
-        return fail(
-            QStringLiteral("❌ No audio output device: FluidSynth could not start its \"%1\" audio driver")
-                .arg(AudioDriverSelection::driverNamed(fluidSettings)));
+    if (!startDriver(output != nullptr ? *output : AudioDriverSelection::current()))
+        return false;
 
     consoleLine(QStringLiteral("track length:%1").arg(lengthMilliseconds()));
     return true;
@@ -139,6 +127,90 @@ bool AudioPlayback::fail(const QString& line) {
     return false;
 }
 
+bool AudioPlayback::failOutput(const QString& driver, const QString& reason) {
+    outputProblem = AudioOutputProblem{driver, reason, AudioOutputs::nextWorkingDriver(driver), false};
+    return fail(QStringLiteral("❌ No audio output: ") + outputProblem->detail());
+}
+
+bool AudioPlayback::startDriver(const AudioDriverSelection& output) {
+    QString error;
+    if (!output.applyTo(fluidSettings, &error))
+        return failOutput(output.driver, error);
+    const bool jack = output.driver == QLatin1String(AudioOutputs::jack);
+    // Our own JACK client comes first: it says clearly when no server runs,
+    // where FluidSynth's driver would only fail.
+    const QString jackClient = QStringLiteral("quintavo-%1").arg(QCoreApplication::applicationPid());
+    if (jack) {
+        jackLink = jack::OutputLink::open(&error);
+        if (!jackLink)
+            return failOutput(output.driver, error);
+        fluid_settings_setstr(fluidSettings, "audio.jack.id", jackClient.toUtf8().constData());
+        fluid_settings_setint(fluidSettings, "audio.jack.autoconnect", 0);
+    }
+    // Drivers that can call us back render through renderInBlocks, which
+    // stamps every hit with its frame in the output stream. The file driver
+    // cannot; it has no loudspeaker to wait for, so its hits show at once.
+    context.streamFrame.store(0, std::memory_order_relaxed);
+    streamPositionKnown = output.driver != QLatin1String(AudioOutputs::file);
+    fluidDriver = streamPositionKnown ? new_fluid_audio_driver2(fluidSettings, renderInBlocks, &context)
+                                      : new_fluid_audio_driver(fluidSettings, fluidSynth);
+    if (fluidDriver == nullptr) {
+        // FluidSynth logs its own reason; the sound system's client library
+        // usually tells it better (no server, device busy, no such device).
+        const std::optional<QString> reason = AudioOutputs::unopenableReason(output.driver, output.device);
+        return failOutput(output.driver, reason.value_or(QStringLiteral("FluidSynth could not start the driver")));
+    }
+    if (jack && !jackLink->connectEngine(jackClient, output.device, &error))
+        return failOutput(output.driver, error);
+    activeDriver = output.driver;
+    // The driver may have moved the synthesizer to its own rate (JACK does).
+    // Between our render and the loudspeaker ALSA and PulseAudio hold the
+    // periods queued before it (one, with two periods); a JACK back end holds
+    // two periods of the server's own size, as a three-period buffer would.
+    heard = jack ? HeardClock(jackLink->sampleRate(), static_cast<int>(jackLink->bufferFrames()), 3)
+                 : HeardClock(sampleRateOf(fluidSettings), periodSize, output.periods);
+    if (streamPositionKnown) {
+        watchedFrame = 0;
+        watchedSince = steadyNanoseconds();
+        if (!outputWatch) {
+            outputWatch = std::make_unique<QTimer>();
+            QObject::connect(outputWatch.get(), &QTimer::timeout, [this] { watchOutput(); });
+        }
+        outputWatch->start(watchMilliseconds);
+    }
+    return true;
+}
+
+void AudioPlayback::watchOutput() {
+    if (fluidDriver == nullptr)
+        return;
+    if (jackLink && jackLink->serverGone()) {
+        loseOutput(QStringLiteral("the JACK server went away"));
+        return;
+    }
+    // The callback reads only its own counter; whether it still runs is
+    // decided here, on the main thread, so the audio thread never waits.
+    const quint64 frame = context.streamFrame.load(std::memory_order_relaxed);
+    const qint64 now = steadyNanoseconds();
+    if (frame != watchedFrame) {
+        watchedFrame = frame;
+        watchedSince = now;
+    } else if (now - watchedSince >= stallLimitNanoseconds) {
+        loseOutput(QStringLiteral("the output stopped taking sound"));
+    }
+}
+
+void AudioPlayback::loseOutput(const QString& reason) {
+    const QString driver = activeDriver;
+    stop();
+    outputProblem = AudioOutputProblem{driver, reason, AudioOutputs::nextWorkingDriver(driver), true};
+    consoleLine(QStringLiteral("❌ No audio output: ") + outputProblem->detail());
+    // A copy, so that the listener may replace itself while it runs.
+    const std::function<void(const AudioOutputProblem&)> handler = outputLostHandler;
+    if (handler)
+        handler(*outputProblem);
+}
+
 void AudioPlayback::stop() {
     if (isPlaying())
         fluid_player_stop(fluidPlayer);
@@ -148,6 +220,10 @@ void AudioPlayback::stop() {
         delete_fluid_audio_driver(fluidDriver);
         fluidDriver = nullptr;
     }
+    if (outputWatch)
+        outputWatch->stop();
+    jackLink.reset();
+    activeDriver.clear();
     if (fluidPlayer != nullptr) {
         delete_fluid_player(fluidPlayer);
         fluidPlayer = nullptr;
@@ -204,6 +280,10 @@ qint64 AudioPlayback::lengthMilliseconds() const {
     if (fluidPlayer == nullptr || !fileLength)
         return 0;
     return fileLength->milliseconds(fileLength->longestTrackTicks, microsecondsPerQuarter());
+}
+
+double AudioPlayback::sampleRate() const {
+    return sampleRateOf(fluidSettings);
 }
 
 void AudioPlayback::setGain(float gain) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioDriverSelection.h"
+#include "AudioOutputProblem.h"
 #include "ChannelSwitches.h"
 #include "HeardClock.h"
 #include "LimbEventQueue.h"
@@ -17,6 +19,10 @@
 class QTimer;
 
 namespace quintavo {
+
+namespace jack {
+class OutputLink;
+}
 
 // Plays the generated MIDI file through FluidSynth with the shipped drum
 // sound font. The screens mute any of the six instrument channels and change
@@ -43,9 +49,25 @@ public:
     // console line beginning "❌ " and with the engine left idle, when the
     // file cannot be read, the sound font cannot be loaded or no audio driver
     // can be started (no device, no sound server): a caller can then say so
-    // instead of showing playback that makes no sound.
+    // instead of showing playback that makes no sound. The output is
+    // `output` when given, else AudioDriverSelection::current(); when its
+    // driver cannot open, the console line is "❌ No audio output: <driver>:
+    // <reason>" and lastOutputProblem() holds it with the driver to offer.
     [[nodiscard]] bool play(const QString& path, bool leftHand, bool leftFoot, bool rightFoot, bool rightHand,
-                            bool metronome, bool bassLine);
+                            bool metronome, bool bassLine, const AudioDriverSelection* output = nullptr);
+
+    // Why the last play found no output, or why the last output went away;
+    // cleared by a play that starts.
+    const std::optional<AudioOutputProblem>& lastOutputProblem() const { return outputProblem; }
+
+    // Called on the main thread, after the engine has stopped itself, when
+    // the output goes away while playing: the JACK server shuts down, or the
+    // driver stops taking sound (a device unplugged). The engine never
+    // clears it.
+    std::function<void(const AudioOutputProblem&)> outputLostHandler;
+
+    // The driver of the playback now, empty when idle.
+    QString outputDriver() const { return activeDriver; }
 
     // Stops and releases the synthesizer, player and driver; safe when idle.
     void stop();
@@ -80,13 +102,23 @@ public:
     // (periods - 1) periods ahead of the loudspeaker, and each hit is held
     // back that long so the kit lights when the hit is heard.
     static constexpr int periodSize = 1024;
-    static constexpr int periods = 2;
+    static constexpr int periods = AudioDriverSelection::defaultPeriods;
     qint64 outputLatencyNanoseconds() const { return heard.outputLatencyNanoseconds(); }
+    // The synthesizer's sample rate as the settings stand (a JACK server
+    // moves it to its own while it plays).
+    double sampleRate() const;
+
+    // How long the output may take no sound before it counts as gone.
+    static constexpr qint64 stallLimitNanoseconds = 2'000'000'000;
 
 private:
     AudioPlayback();
 
     bool fail(const QString& line);
+    bool failOutput(const QString& driver, const QString& reason);
+    bool startDriver(const AudioDriverSelection& output);
+    void watchOutput();
+    void loseOutput(const QString& reason);
     void deliver(const PlaybackEvent& event);
     void dispatch(const PlaybackEvent& event);
     void releaseHeardEvents();
@@ -97,8 +129,16 @@ private:
     fluid_player_t* fluidPlayer = nullptr;
     fluid_audio_driver_t* fluidDriver = nullptr;
     int lastTempo = 0;
-    // The driver FluidSynth chose when the settings were made.
-    QString defaultDriver;
+    QString activeDriver;
+    std::optional<AudioOutputProblem> outputProblem;
+    // With JACK: our own client, which wires the engine's ports and hears
+    // when the server goes away.
+    std::unique_ptr<jack::OutputLink> jackLink;
+    // The output's progress, checked on the main thread: the frame the
+    // audio callback reached and when it last moved.
+    std::unique_ptr<QTimer> outputWatch;
+    quint64 watchedFrame = 0;
+    qint64 watchedSince = 0;
 
     // Counts starts of playback; events of an earlier one are not delivered.
     quint8 playbackNumber = 0;

@@ -1,6 +1,8 @@
+#include "JackDummyServer.h"
 #include "MidiExport.h"
 #include "catalogue/DataStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -47,6 +49,10 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         environment.insert(QStringLiteral("QUINTAVO_AUDIO_DRIVER"), QStringLiteral("file"));
         environment.insert(QStringLiteral("QUINTAVO_AUDIO_FILE"), QStringLiteral("/dev/null"));
+        // A JACK server name of this run's own, which no server holds
+        // unless a test starts one.
+        environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"),
+                           QStringLiteral("quintavo-test-absent-%1").arg(QCoreApplication::applicationPid()));
     }
 
     void start(QProcess& process, const QStringList& arguments) {
@@ -152,6 +158,18 @@ TEST_F(CommandLine, BadInputLeavesNoOutput) {
          1,
          "could not start playback",
          "/nonexistent/quintavo/out.wav"},
+        {"unknown audio driver",
+         {"play", pattern.name(), "--audio-driver", "nonesuch"},
+         2,
+         "there is no audio driver \"nonesuch\"; the drivers are: "},
+        {"audio driver for other commands", {"render", pattern.name(), "--audio-driver", "jack", "-o", wav}, 2,
+         "render does not take \"--audio-driver\""},
+        {"audio driver that cannot open here", {"play", pattern.name(), "--audio-driver", "jack"}, 1,
+         "could not start playback"},
+        {"device the driver does not have",
+         {"play", pattern.name(), "--audio-driver", "alsa", "--audio-device", "hw:CARD=Nonesuch,DEV=0"},
+         2,
+         "alsa has no device"},
     };
     for (const Case& c : cases) {
         environment.insert(QStringLiteral("QUINTAVO_AUDIO_FILE"), c.audioFile);
@@ -375,6 +393,52 @@ TEST_F(CommandLine, ListShowsGenresSubGenresAndPatterns) {
         run({QStringLiteral("list"), QStringLiteral("--genre"), QStringLiteral("Polka Fusion")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("no genre or sub-genre named \"Polka Fusion\"")));
+}
+
+// `devices` lists what opens, with its devices, and why the rest does not;
+// play takes a driver and a device by those names.
+TEST_F(CommandLine, DevicesAndPlayAgreeOnTheOutputs) {
+    const Outcome withoutJack = run({QStringLiteral("devices")});
+    ASSERT_EQ(withoutJack.exitCode, 0) << withoutJack.err.toStdString();
+    EXPECT_TRUE(withoutJack.out.startsWith(QStringLiteral("Audio drivers that open here:\n")))
+        << withoutJack.out.toStdString();
+    EXPECT_TRUE(withoutJack.out.contains(QStringLiteral("\n  file         WAV file"))) << withoutJack.out.toStdString();
+    EXPECT_TRUE(withoutJack.out.contains(QStringLiteral("\nNot here:\n"))) << withoutJack.out.toStdString();
+    EXPECT_TRUE(withoutJack.out.contains(QStringLiteral("\n  jack         no JACK server is running\n")))
+        << withoutJack.out.toStdString();
+
+    test::JackDummyServer server;
+    ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
+    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), qEnvironmentVariable("JACK_DEFAULT_SERVER"));
+    const Outcome withJack = run({QStringLiteral("devices")});
+    ASSERT_EQ(withJack.exitCode, 0) << withJack.err.toStdString();
+    EXPECT_TRUE(withJack.out.contains(QStringLiteral("\n  jack         JACK")) &&
+                withJack.out.contains(
+                    QStringLiteral("\n      --audio-device system:playback_1  system:playback_1 + system:playback_2\n")))
+        << withJack.out.toStdString();
+
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QString said;
+    };
+    const std::vector<Case> cases{
+        {"a listed device", {"--audio-driver", "jack", "--audio-device", "system:playback_1"}, 0, "Played 00:0"},
+        {"the driver's default device", {"--audio-driver", "jack"}, 0, "Played 00:0"},
+        {"a port the server lacks",
+         {"--audio-driver", "jack", "--audio-device", "system:playback_9"},
+         2,
+         "jack has no device \"system:playback_9\"; its devices are: system:playback_1"},
+    };
+    for (const Case& c : cases) {
+        const Outcome played = run(QStringList{QStringLiteral("play"), realPattern().name(), QStringLiteral("--minutes"),
+                                               QStringLiteral("0.01")} +
+                                   c.arguments);
+        EXPECT_EQ(played.exitCode, c.exitCode) << c.name << ": " << played.err.toStdString();
+        EXPECT_TRUE((played.out + played.err).contains(c.said)) << c.name << ": " << played.out.toStdString()
+                                                                 << played.err.toStdString();
+    }
 }
 
 } // namespace

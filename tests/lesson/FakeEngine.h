@@ -23,6 +23,8 @@ public:
     std::vector<int> tempos;
     std::vector<std::pair<bool, int>> mutes;
     std::function<void(Limb, int)> handler;
+    std::optional<AudioOutputProblem> problem;
+    std::function<void(const AudioOutputProblem&)> outputLost;
 
     std::optional<QString> writeSong(const QByteArray& bytes) override {
         ++writes;
@@ -55,6 +57,8 @@ public:
     qint64 positionMilliseconds() const override { return playing ? position : 0; }
     qint64 lengthMilliseconds() const override { return playing ? length : 0; }
     void setMidiEventHandler(std::function<void(Limb, int)> h) override { handler = std::move(h); }
+    std::optional<AudioOutputProblem> outputProblem() const override { return problem; }
+    void setOutputLostHandler(std::function<void(const AudioOutputProblem&)> h) override { outputLost = std::move(h); }
 };
 
 } // namespace quintavo

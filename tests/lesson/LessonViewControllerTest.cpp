@@ -245,15 +245,28 @@ TEST(LessonScreen, WhenNoSoundCanBeHadTheScreenStaysIdleAndSaysSo) {
         bool failPlay;
         int plays;
         const char* hud;
+        std::optional<AudioOutputProblem> problem;
+        bool offered;
     };
-    const std::vector<Case> cases{{"song file not written", true, false, 0, "Couldn't write the music file"},
-                                  {"no audio output", false, true, 1, "No audio output"}};
+    const AudioOutputProblem noServer{QStringLiteral("jack"), QStringLiteral("no JACK server is running"),
+                                      QStringLiteral("pulseaudio")};
+    const AudioOutputProblem nothingElse{QStringLiteral("alsa"), QStringLiteral("no sound card"), std::nullopt};
+    const std::vector<Case> cases{
+        {"song file not written", true, false, 0, "Couldn't write the music file", std::nullopt, false},
+        {"no audio output", false, true, 1, "No audio output", std::nullopt, false},
+        {"a driver that cannot open", false, true, 1, "No audio output: jack: no JACK server is running", noServer,
+         true},
+        {"no other driver opens", false, true, 1, "No audio output: alsa: no sound card", nothingElse, false}};
+    // A driver forced by the environment is not the user's to change.
+    const QByteArray forcedDriver = qgetenv("QUINTAVO_AUDIO_DRIVER");
+    qunsetenv("QUINTAVO_AUDIO_DRIVER");
     for (const Case& c : cases) {
         LessonFixture s(lessonPattern("Rock", "4/4"));
         s.store.setPracticeTimer(5);
         s.store.setPracticeTempoIncrement(5);
         s.engine.failWrite = c.failWrite;
         s.engine.failPlay = c.failPlay;
+        s.engine.problem = c.problem;
         s.pressPlay();
         s.clock.advance(1.0);
         EXPECT_EQ(s.engine.plays, c.plays) << c.name;
@@ -263,11 +276,31 @@ TEST(LessonScreen, WhenNoSoundCanBeHadTheScreenStaysIdleAndSaysSo) {
         EXPECT_FALSE(s.lesson->practiceTimerProgressView->isVisibleTo(s.lesson.get())) << c.name;
         EXPECT_FALSE(s.lesson->practiceTempoProgressView->isVisibleTo(s.lesson.get())) << c.name;
         EXPECT_EQ(s.hudText(), QString::fromUtf8(c.hud)) << c.name;
+        Screen* offer = s.lesson->presentedScreen();
+        EXPECT_EQ(offer != nullptr && offer->objectName() == QLatin1String("nextAudioOutputAlert"), c.offered)
+            << c.name;
+        if (offer != nullptr)
+            s.lesson->dismiss(false);
         // The next press tries again.
         s.engine.failWrite = s.engine.failPlay = false;
         s.pressPlay();
         EXPECT_TRUE(s.lesson->isPositionTimerRunning()) << c.name;
     }
+    if (!forcedDriver.isEmpty())
+        qputenv("QUINTAVO_AUDIO_DRIVER", forcedDriver);
+}
+
+TEST(LessonScreen, OutputGoingAwayWhilePlayingStopsAndSaysSo) {
+    LessonFixture s(lessonPattern("Rock", "4/4"), false);
+    s.pressPlay();
+    s.playFor(1.0);
+    ASSERT_TRUE(s.lesson->isPositionTimerRunning());
+    ASSERT_TRUE(s.engine.outputLost);
+    s.engine.outputLost({QStringLiteral("jack"), QStringLiteral("the JACK server went away"), std::nullopt, true});
+    EXPECT_FALSE(s.lesson->isPositionTimerRunning());
+    EXPECT_FALSE(s.engine.playing);
+    EXPECT_EQ(s.lesson->playButtonSymbol(), QStringLiteral("play.fill"));
+    EXPECT_EQ(s.hudText(), QStringLiteral("No audio output: jack: the JACK server went away"));
 }
 
 TEST(LessonScreen, EndOfTheFileStopsWithinOneTick) {

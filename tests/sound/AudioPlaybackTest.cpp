@@ -385,10 +385,13 @@ TEST_F(AudioPlaybackTest, MissingAudioOutputLeavesTheEngineIdle) {
         EXPECT_EQ(engine.lengthMilliseconds(), 0) << c.name;
         EXPECT_EQ(threadCount(), idleThreads) << c.name;
         ASSERT_FALSE(printed.isEmpty()) << c.name;
-        EXPECT_TRUE(printed.last().startsWith(QStringLiteral("❌ No audio output device: ")))
+        EXPECT_TRUE(printed.last().startsWith(QStringLiteral("❌ No audio output: ") + c.driver + QStringLiteral(": ")))
             << printed.last().toStdString();
         EXPECT_EQ(printed.filter(QRegularExpression(QStringLiteral("^❌ "))).size(), 1) << c.name;
         EXPECT_TRUE(printed.filter(QStringLiteral("track length:")).isEmpty()) << c.name;
+        ASSERT_TRUE(engine.lastOutputProblem().has_value()) << c.name;
+        EXPECT_EQ(engine.lastOutputProblem()->driver, c.driver) << c.name;
+        EXPECT_FALSE(engine.lastOutputProblem()->whilePlaying) << c.name;
     }
 }
 

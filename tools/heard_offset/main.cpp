@@ -121,9 +121,11 @@ int main(int argc, char** argv) {
     if (!engine.play(*path, false, true, true, false, false, false))
         return 1;
     // The engine's output ports, whatever FluidSynth named them.
-    const char** ports = jack_get_ports(recording.client, "fluidsynth", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
+    const QByteArray engineClient = "^quintavo-" + QByteArray::number(QCoreApplication::applicationPid()) + ":";
+    const char** ports =
+        jack_get_ports(recording.client, engineClient.constData(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
     if (ports == nullptr || ports[0] == nullptr) {
-        std::fprintf(stderr, "quintavo-heard-offset: FluidSynth's JACK ports are missing\n");
+        std::fprintf(stderr, "quintavo-heard-offset: the engine's JACK ports are missing\n");
         return 1;
     }
     jack_connect(recording.client, ports[0], jack_port_name(recording.input));

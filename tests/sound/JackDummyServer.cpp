@@ -1,0 +1,76 @@
+#include "JackDummyServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <jack/jack.h>
+
+#include <atomic>
+
+namespace quintavo::test {
+
+namespace {
+
+constexpr char serverVariable[] = "JACK_DEFAULT_SERVER";
+// Hang guards only: the server is normally up in a fraction of a second.
+constexpr int startLimitMilliseconds = 15'000;
+constexpr int stopLimitMilliseconds = 15'000;
+
+void quiet(const char*) {}
+
+QByteArray uniqueName() {
+    static std::atomic<int> counter{0};
+    return "quintavo-test-" + QByteArray::number(QCoreApplication::applicationPid()) + "-" +
+           QByteArray::number(counter.fetch_add(1));
+}
+
+} // namespace
+
+JackDummyServer::JackDummyServer(int playbackPorts)
+    : savedServer(qgetenv(serverVariable)), hadServer(qEnvironmentVariableIsSet(serverVariable)) {
+    const QByteArray name = uniqueName();
+    qputenv(serverVariable, name);
+    jack_set_error_function(quiet);
+    jack_set_info_function(quiet);
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.start(QStringLiteral("jackd"),
+                 {QStringLiteral("-n"), QString::fromUtf8(name), QStringLiteral("-d"), QStringLiteral("dummy"),
+                  QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-p"),
+                  QString::number(periodFrames), QStringLiteral("-C"), QStringLiteral("0"), QStringLiteral("-P"),
+                  QString::number(playbackPorts)});
+    if (!server.waitForStarted(startLimitMilliseconds)) {
+        failure = QStringLiteral("jackd did not start (Debian package jackd2): ") + server.errorString();
+        return;
+    }
+    // Ready when it takes a client.
+    const QDeadlineTimer deadline(startLimitMilliseconds);
+    while (!deadline.hasExpired() && server.state() == QProcess::Running) {
+        if (jack_client_t* client = jack_client_open("quintavo-test-probe", JackNoStartServer, nullptr)) {
+            jack_client_close(client);
+            return;
+        }
+        QThread::msleep(20);
+    }
+    failure = QStringLiteral("jackd %1 took no client").arg(QString::fromUtf8(name));
+}
+
+JackDummyServer::~JackDummyServer() {
+    stop();
+    if (hadServer)
+        qputenv(serverVariable, savedServer);
+    else
+        qunsetenv(serverVariable);
+}
+
+void JackDummyServer::stop() {
+    if (server.state() == QProcess::NotRunning)
+        return;
+    server.terminate();
+    if (!server.waitForFinished(stopLimitMilliseconds)) {
+        server.kill();
+        server.waitForFinished(stopLimitMilliseconds);
+    }
+}
+
+} // namespace quintavo::test
