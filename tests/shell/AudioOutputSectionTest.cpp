@@ -86,6 +86,12 @@ TEST_F(AudioOutputSectionTest, ChoicesAreStoredAndShownAgain) {
         EXPECT_EQ(shown->driverBox()->currentData().toString(), QString());
         EXPECT_TRUE(shown->driverBox()->currentText().contains(
             AudioOutputs::displayName(AudioOutputs::launchDefault())));
+    }
+    {
+        // ALSA's buffer is ours to set (whether or not it opens here).
+        store.setValue(QString::fromLatin1(AudioDriverSelection::storedDriverKey), QStringLiteral("alsa"));
+        const auto shown = section();
+        EXPECT_EQ(shown->driverBox()->currentData().toString(), QStringLiteral("alsa"));
         EXPECT_EQ(shown->bufferLabel()->text(), QStringLiteral("× 1024 frames = 46 ms"));
         shown->periodsBox()->setValue(4);
         EXPECT_EQ(store.integerValue(QString::fromLatin1(AudioDriverSelection::storedPeriodsKey)), 4);
