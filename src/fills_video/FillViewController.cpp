@@ -357,24 +357,28 @@ void FillViewController::startFillPlayback() {
         return;
     }
     QPointer<FillViewController> self(this);
-    engine.setOutputLostHandler([self](const AudioOutputProblem& problem) {
+    // Said in the HUD; once it has gone, the driver that opens instead.
+    const auto offerOtherOutput = [self](const AudioOutputProblem& problem) {
+        self->clock.runAfter(audioOutputOfferDelaySeconds, [self, problem] {
+            if (self && !self->engine.isPlaying())
+                offerNextAudioOutput(self, problem, KeyValueStore::standard(), [self] {
+                    if (self)
+                        self->startFillPlayback();
+                });
+        });
+    };
+    engine.setOutputLostHandler([self, offerOtherOutput](const AudioOutputProblem& problem) {
         if (!self)
             return;
         self->stopFillPlayback();
         self->reportNoSound(noAudioOutputText(problem));
-        offerNextAudioOutput(self, problem, KeyValueStore::standard(), [self] {
-            if (self)
-                self->startFillPlayback();
-        });
+        offerOtherOutput(problem);
     });
     if (!engine.play(*path, mutes.enabledChannels())) {
         const std::optional<AudioOutputProblem> problem = engine.outputProblem();
         reportNoSound(noAudioOutputText(problem));
         if (problem)
-            offerNextAudioOutput(this, *problem, KeyValueStore::standard(), [self] {
-                if (self)
-                    self->startFillPlayback();
-            });
+            offerOtherOutput(*problem);
         return;
     }
 

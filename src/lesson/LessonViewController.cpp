@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -382,7 +383,7 @@ void LessonViewController::startPlayback() {
         const std::optional<AudioOutputProblem> problem = engine.outputProblem();
         reportNoSound(noAudioOutputText(problem));
         if (problem)
-            offerNextAudioOutput(this, *problem, KeyValueStore::standard(), [this] { play(); });
+            offerOtherOutput(*problem);
         return;
     }
     setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
@@ -410,7 +411,19 @@ void LessonViewController::reportNoSound(const QString& text) {
 void LessonViewController::reportLostOutput(const AudioOutputProblem& problem) {
     stopPlayback();
     Hud::show(this, noAudioOutputText(problem), HudAnimation::failure);
-    offerNextAudioOutput(this, problem, KeyValueStore::standard(), [this] { play(); });
+    offerOtherOutput(problem);
+}
+
+void LessonViewController::offerOtherOutput(const AudioOutputProblem& problem) {
+    QPointer<LessonViewController> self(this);
+    clock.runAfter(audioOutputOfferDelaySeconds, [self, problem] {
+        // Playback may have started some other way meanwhile.
+        if (self && !self->engine.isPlaying())
+            offerNextAudioOutput(self, problem, KeyValueStore::standard(), [self] {
+                if (self)
+                    self->play();
+            });
+    });
 }
 
 void LessonViewController::timerUpdate() {

@@ -249,6 +249,8 @@ private:
     void reportNoSound(const QString& text);
     // The output went away while playing: stop, say so, offer another.
     void reportLostOutput(const AudioOutputProblem& problem);
+    // Once the HUD has gone: the driver that opens instead, if any.
+    void offerOtherOutput(const AudioOutputProblem& problem);
     QAbstractButton* muteButton(int index) const;
     bool isTechnique() const;
     bool isRudiments() const;

@@ -16,6 +16,10 @@ class Screen;
 // the engine gave no reason).
 QString noAudioOutputText(const std::optional<AudioOutputProblem>& problem);
 
+// How long a screen waits before the offer: the HUD's whole show (draw,
+// hold, fade), so that the alert never hides the HUD's reason.
+inline constexpr double audioOutputOfferDelaySeconds = 2.3;
+
 // Offers the driver that opens instead, as an alert over the screen: "Use
 // <driver>" stores it as the user's choice (its device belongs to the old
 // driver and goes) and calls `retry`; "Cancel" leaves everything. Offers

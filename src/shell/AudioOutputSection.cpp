@@ -5,6 +5,7 @@
 #include "platform/widgets/Localization.h"
 #include "sound/AudioOutputs.h"
 #include "sound/AudioPlayback.h"
+#include "sound/JackOutput.h"
 #include "sound/TestSound.h"
 
 #include <QComboBox>
@@ -166,9 +167,10 @@ void AudioOutputSection::fillDevices() {
     const QString stored = store.object(key(AudioDriverSelection::storedDeviceKey)).toString().trimmed();
     deviceChoice->addItem(localized("Default"), QString());
     for (const AudioDevice& device : devices)
-        deviceChoice->addItem(device.description == device.name ? device.name
-                                                                : device.description + QStringLiteral(" (") +
-                                                                      device.name + QLatin1Char(')'),
+        // JACK's descriptions name their ports already; ALSA's name a card.
+        deviceChoice->addItem(device.description.contains(device.name)
+                                  ? device.description
+                                  : device.description + QStringLiteral(" (") + device.name + QLatin1Char(')'),
                               device.name);
     if (!stored.isEmpty() && deviceChoice->findData(stored) < 0)
         deviceChoice->addItem(localized("%1 — not found").arg(stored), stored);
@@ -203,9 +205,13 @@ void AudioOutputSection::periodsChosen(int periods) {
 void AudioOutputSection::showBuffer() {
     // A JACK server sets its own period; ours does not apply to it.
     const bool jack = chosenDriver() == QLatin1String(AudioOutputs::jack);
-    periodsChoice->setEnabled(!jack);
+    periodsChoice->setVisible(!jack);
     if (jack) {
-        bufferInfo->setText(localized("set by the JACK server"));
+        const std::optional<jack::ServerBuffer> server = jack::serverBuffer();
+        bufferInfo->setText(server ? localized("set by the JACK server: %1 frames at %2 Hz")
+                                         .arg(server->frames)
+                                         .arg(server->sampleRate)
+                                   : localized("set by the JACK server"));
         latencyInfo->setText(localized("measured by Test Sound"));
         return;
     }
@@ -237,7 +243,7 @@ void AudioOutputSection::testSoundEnded(const std::optional<AudioOutputProblem>&
     testButton->setEnabled(true);
     if (!problem) {
         status->setText(localized("Played through %1.").arg(AudioOutputs::displayName(testedDriver)));
-        latencyInfo->setText(localized("%1, measured: the kit lights this long after rendering")
+        latencyInfo->setText(localized("%1, measured: the kit waits this long")
                                  .arg(millisecondsText(latencyNanoseconds)));
         emit testSoundFinished(true);
         return;

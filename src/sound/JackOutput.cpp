@@ -70,6 +70,16 @@ std::optional<QString> unreachableReason() {
     return std::nullopt;
 }
 
+std::optional<ServerBuffer> serverBuffer() {
+    jack_status_t status{};
+    jack_client_t* client = openClient("quintavo-probe", &status);
+    if (client == nullptr)
+        return std::nullopt;
+    const ServerBuffer buffer{jack_get_buffer_size(client), jack_get_sample_rate(client)};
+    jack_client_close(client);
+    return buffer;
+}
+
 QList<AudioDevice> playbackPairs() {
     jack_status_t status{};
     jack_client_t* client = openClient("quintavo-probe", &status);

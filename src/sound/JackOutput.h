@@ -21,6 +21,13 @@ namespace jack {
 // the default one), otherwise the reason.
 std::optional<QString> unreachableReason();
 
+// The running server's period and sample rate, for showing its buffer.
+struct ServerBuffer {
+    quint32 frames = 0;
+    quint32 sampleRate = 0;
+};
+std::optional<ServerBuffer> serverBuffer();
+
 // The places a stereo output can go: each pair of the server's physical
 // playback ports, named by its first port ("system:playback_1").
 QList<AudioDevice> playbackPairs();

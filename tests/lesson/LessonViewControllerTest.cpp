@@ -4,6 +4,7 @@
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
 #include "lesson/LessonViewController.h"
+#include "lesson/NoAudioOutputNotice.h"
 #include "lesson/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 #include "platform/KeyValueStore.h"
@@ -276,6 +277,9 @@ TEST(LessonScreen, WhenNoSoundCanBeHadTheScreenStaysIdleAndSaysSo) {
         EXPECT_FALSE(s.lesson->practiceTimerProgressView->isVisibleTo(s.lesson.get())) << c.name;
         EXPECT_FALSE(s.lesson->practiceTempoProgressView->isVisibleTo(s.lesson.get())) << c.name;
         EXPECT_EQ(s.hudText(), QString::fromUtf8(c.hud)) << c.name;
+        // The offer waits until the HUD has been read.
+        EXPECT_EQ(s.lesson->presentedScreen(), nullptr) << c.name;
+        s.clock.advance(audioOutputOfferDelaySeconds);
         Screen* offer = s.lesson->presentedScreen();
         EXPECT_EQ(offer != nullptr && offer->objectName() == QLatin1String("nextAudioOutputAlert"), c.offered)
             << c.name;

@@ -102,8 +102,8 @@ TEST_F(AudioOutputSectionTest, ChoicesAreStoredAndShownAgain) {
         // JACK's ports are the devices; its server sets the buffer.
         EXPECT_TRUE(shown->deviceBox()->isVisibleTo(shown.get()));
         EXPECT_EQ(shown->deviceBox()->count(), 3);
-        EXPECT_FALSE(shown->periodsBox()->isEnabled());
-        EXPECT_EQ(shown->bufferLabel()->text(), QStringLiteral("set by the JACK server"));
+        EXPECT_FALSE(shown->periodsBox()->isVisibleTo(shown.get()));
+        EXPECT_EQ(shown->bufferLabel()->text(), QStringLiteral("set by the JACK server: 1024 frames at 48000 Hz"));
         choose(shown->deviceBox(), QStringLiteral("system:playback_3"));
         EXPECT_EQ(stored(AudioDriverSelection::storedDeviceKey), QStringLiteral("system:playback_3"));
     }
