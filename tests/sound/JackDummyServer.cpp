@@ -32,10 +32,12 @@ JackDummyServer::JackDummyServer(int playbackPorts)
     qputenv(serverVariable, name);
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.setStandardOutputFile(QProcess::nullDevice());
+    // Its messages are kept for the failure message; without real-time
+    // scheduling, so that the machine's limits on it do not matter.
+    server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(QStringLiteral("jackd"),
-                 {QStringLiteral("-n"), QString::fromUtf8(name), QStringLiteral("-d"), QStringLiteral("dummy"),
+                 {QStringLiteral("--no-realtime"), QStringLiteral("-n"), QString::fromUtf8(name),
+                  QStringLiteral("-d"), QStringLiteral("dummy"),
                   QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-p"),
                   QString::number(periodFrames), QStringLiteral("-C"), QStringLiteral("0"), QStringLiteral("-P"),
                   QString::number(playbackPorts)});
@@ -52,7 +54,10 @@ JackDummyServer::JackDummyServer(int playbackPorts)
         }
         QThread::msleep(20);
     }
-    failure = QStringLiteral("jackd %1 took no client").arg(QString::fromUtf8(name));
+    failure = QStringLiteral("jackd %1 took no client (%2); it said: %3")
+                  .arg(QString::fromUtf8(name),
+                       server.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"),
+                       QString::fromLocal8Bit(server.readAll()).trimmed());
 }
 
 JackDummyServer::~JackDummyServer() {
