@@ -14,7 +14,8 @@ QUINTAVO_PACKAGES=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev
     libplist-dev
-    libfluidsynth-dev jackd2 libjack-jackd2-dev libpulse-dev libasound2-dev pulseaudio
+    libfluidsynth-dev jackd2 libjack-jackd2-dev
+    libpulse-dev libasound2-dev pulseaudio
     librtmidi-dev
     libqt6sql6-sqlite qt6-charts-dev
     libgtest-dev libgmock-dev libbenchmark-dev
