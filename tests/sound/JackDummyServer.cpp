@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
+
+#include <csignal>
+#include <sys/prctl.h>
 #include <jack/jack.h>
 
 #include <atomic>
@@ -35,6 +38,8 @@ JackDummyServer::JackDummyServer(int playbackPorts)
     // Its messages are kept for the failure message; without real-time
     // scheduling, so that the machine's limits on it do not matter.
     server.setProcessChannelMode(QProcess::MergedChannels);
+    // A test that crashes takes its server with it.
+    server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     server.start(QStringLiteral("jackd"),
                  {QStringLiteral("--no-realtime"), QStringLiteral("-n"), QString::fromUtf8(name),
                   QStringLiteral("-d"), QStringLiteral("dummy"),
