@@ -38,6 +38,13 @@ TEST(PlaybackOptions, ReadsWhatEachCommandTakes) {
     ASSERT_TRUE(played) << error.toStdString();
     EXPECT_EQ(played->muted, (ChannelFlags{true, false, false, false, true, true}));
     EXPECT_TRUE(played->outputPath.isEmpty());
+    EXPECT_TRUE(played->audioDriver.isEmpty());
+
+    const auto routed = PlaybackOptions::parse(
+        Command::play, words("Rock --audio-driver jack --audio-device system:playback_3"), &error);
+    ASSERT_TRUE(routed) << error.toStdString();
+    EXPECT_EQ(routed->audioDriver, QStringLiteral("jack"));
+    EXPECT_EQ(routed->audioDevice, QStringLiteral("system:playback_3"));
 }
 
 TEST(PlaybackOptions, ExplainsEveryMistake) {
