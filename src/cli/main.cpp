@@ -6,6 +6,7 @@
 #include "PlayCommand.h"
 #include "PlaybackOptions.h"
 #include "RenderCommand.h"
+#include "ScoreCommand.h"
 #include "catalogue/DataStore.h"
 #include "platform/Console.h"
 
@@ -34,6 +35,13 @@ Commands:
   play PATTERN [options] [--mute CHANNELS] [--minutes M]
                              play it through the audio device, showing each limb's hits,
                              until it ends, M minutes pass or Ctrl-C
+  score PATTERN --performance FILE.mid [--tempo N] [--no-count-in] [--window MS]
+        [--latency MS] [--json]
+                             judge a recorded performance (time zero: the start of the
+                             practice file, count-in first) against the pattern's practice
+                             file: strokes expected, hit, missed, extra and their timing,
+                             per kit piece and per bar (--window: matching window, default
+                             100 ms; --latency: input latency taken off every stroke)
   help                       this text
 
   --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
@@ -54,8 +62,9 @@ audio driver named by QUINTAVO_AUDIO_DRIVER (pulseaudio, alsa, jack, sdl2, or
 file with QUINTAVO_AUDIO_FILE=out.wav), else the stored setting "audioDriver",
 else FluidSynth's default.
 
-Exit status: 0 done, 1 the output could not be written or played, 2 the
-command line was wrong, 130 a render was interrupted.
+Exit status: 0 done, 1 the output could not be written or played (or, for
+score, the performance could not be read), 2 the command line was wrong, 130 a
+render was interrupted.
 )";
 
 int showPattern(const QString& name) {
@@ -153,6 +162,8 @@ int main(int argc, char** argv) {
         return runPlaybackCommand(PlaybackOptions::Command::render, rawArguments);
     if (command == QLatin1String("play"))
         return runPlaybackCommand(PlaybackOptions::Command::play, rawArguments);
+    if (command == QLatin1String("score"))
+        return cli::scoreCommand(rawArguments);
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h")) {
         std::fputs(usage, stdout);

@@ -89,6 +89,7 @@ LessonViewController::LessonViewController(const Dependencies& dependencies, QWi
              [this](qint64 value) {
                  updateTempoLabel();
                  engine.setTempo(static_cast<int>(value));
+                 scoreTempoChange(value);
              }}),
       idleTimer(std::make_unique<IdleTimer>()) {
     pattern = firstPattern();
@@ -126,6 +127,7 @@ LessonViewController::LessonViewController(const Dependencies& dependencies, QWi
     practiceTimerButton = ui->practiceTimerButton;
     practiceTempoButton = ui->practiceTempoButton;
     viewDidLoad();
+    setUpPlayAlong();
 }
 
 LessonViewController::~LessonViewController() {
@@ -376,6 +378,7 @@ void LessonViewController::startPlayback() {
         reportNoSound(localized("No audio output"));
         return;
     }
+    startScoring(file);
     setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
     setMarker(hiddenMarker);
     position.reset();
@@ -457,6 +460,8 @@ void LessonViewController::handleNoteEvent(Limb limb, int note) {
     if (limb == Limb::leftFoot && note == barMarkerNote) {
         consoleLine(QStringLiteral("🎉 New Measure %1").arg(playbackProgressView->barCycleCompletion()));
         position.barMarker();
+        if (playAlong)
+            playAlong->barMarkerHeard();
         return;
     }
     drumSetView->showHit(limb, note, pattern.name());
@@ -480,6 +485,7 @@ void LessonViewController::stopPlayback() {
     practiceTimerLabel->clear();
     practiceTimerLabel->hide();
     drumSetView->resetDrumSet();
+    finishScoring();
     for (QProgressBar* bar : {practiceTempoProgressView, practiceTimerProgressView}) {
         bar->hide();
         bar->setValue(0);

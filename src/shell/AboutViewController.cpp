@@ -1,6 +1,7 @@
 #include "AboutViewController.h"
 #include "ui_AboutViewController.h"
 
+#include "ElectronicKitSection.h"
 #include "NewsletterPrompt.h"
 #include "ShellContext.h"
 
@@ -65,6 +66,8 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
     ui->aboutInfoWebView->setSource(QUrl::fromLocalFile(*credits), QTextDocument::HtmlResource);
     connect(ui->aboutInfoWebView, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& address) { followLink(address, true); });
+
+    ui->sections->addWidget(new ElectronicKitSection(context.store, this));
 
     styleButton(ui->resetButton, true);
     styleButton(ui->newsletterButton, false);
