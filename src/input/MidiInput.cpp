@@ -2,10 +2,12 @@
 
 #include "platform/Console.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <rtmidi/RtMidi.h>
 
 #include <chrono>
+#include <unistd.h>
 
 namespace quintavo {
 
@@ -22,6 +24,32 @@ void quietErrors(RtMidiError::Type type, const std::string& text, void*) {
     if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING || type == RtMidiError::NO_DEVICES_FOUND)
         return;
     consoleLine(QStringLiteral("❌ MIDI input: %1").arg(QString::fromStdString(text)));
+}
+
+// Whether a JACK server can be reached, seen from its socket rather than by
+// connecting: libjack prints three lines on stderr for every failed
+// connection, and the list is looked at every second.
+bool jackServerIsThere() {
+    QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
+    if (server.isEmpty())
+        server = "default";
+    return QFileInfo::exists(QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromLocal8Bit(server)).arg(::getuid()));
+}
+
+// Without the sequencer device ALSA has nothing to list (and its library
+// would say so on stderr).
+bool alsaSequencerIsThere() {
+    return QFileInfo::exists(QStringLiteral("/dev/snd/seq"));
+}
+
+std::unique_ptr<RtMidiIn> makeLister(RtMidi::Api api) {
+    try {
+        auto lister = std::make_unique<RtMidiIn>(api, (MidiInput::clientName() + QStringLiteral(" list")).toStdString());
+        lister->setErrorCallback(quietErrors);
+        return lister;
+    } catch (const RtMidiError&) {
+        return nullptr;
+    }
 }
 
 QString apiLabel(RtMidi::Api api) {
@@ -46,15 +74,8 @@ MidiInput::MidiInput(Systems systems, QObject* parent) : QObject(parent) {
     for (const RtMidi::Api api : apis) {
         const bool wanted = (api == RtMidi::LINUX_ALSA && systems != Systems::jackOnly) ||
                             (api == RtMidi::UNIX_JACK && systems != Systems::alsaOnly);
-        if (!wanted)
-            continue;
-        try {
-            auto lister = std::make_unique<RtMidiIn>(api, (clientName() + QStringLiteral(" list")).toStdString());
-            lister->setErrorCallback(quietErrors);
-            sources.push_back(std::make_unique<Source>(Source{api, std::move(lister)}));
-        } catch (const RtMidiError&) {
-            // No ALSA sequencer (a container without /dev/snd/seq): that API offers nothing.
-        }
+        if (wanted)
+            sources.push_back(std::make_unique<Source>(Source{api, nullptr}));
     }
     queue.setSink([this](const PlayedNote& note) { emit notePlayed(note.note, note.velocity, note.stampNanoseconds); });
     queue.watch();
@@ -87,7 +108,18 @@ void MidiInput::refresh() {
     QStringList found;
     std::vector<std::pair<int, unsigned int>> ports;
     for (std::size_t s = 0; s < sources.size(); ++s) {
-        RtMidiIn& lister = *sources[s]->lister;
+        Source& source = *sources[s];
+        const bool there = source.api == RtMidi::UNIX_JACK ? jackServerIsThere() : alsaSequencerIsThere();
+        // A lister whose JACK server went away is not reused: its client is dead.
+        if (!there) {
+            source.lister.reset();
+            continue;
+        }
+        if (!source.lister)
+            source.lister = makeLister(source.api);
+        if (!source.lister)
+            continue;
+        RtMidiIn& lister = *source.lister;
         const unsigned int count = lister.getPortCount();
         for (unsigned int port = 0; port < count; ++port) {
             QString name = QString::fromStdString(lister.getPortName(port));

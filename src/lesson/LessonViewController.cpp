@@ -4,6 +4,7 @@
 #include "ImageView.h"
 #include "LessonEngine.h"
 #include "PatternFile.h"
+#include "PlayAlong.h"
 #include "PlaybackProgressView.h"
 #include "PlayerBarLook.h"
 #include "PracticeTempoView.h"

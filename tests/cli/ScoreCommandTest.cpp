@@ -15,7 +15,7 @@
 namespace quintavo {
 namespace {
 
-struct Run {
+struct CliRun {
     int exitCode = -1;
     QString out;
     QString err;
@@ -31,7 +31,7 @@ protected:
         QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    Run score(const QStringList& arguments) {
+    CliRun score(const QStringList& arguments) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -88,7 +88,7 @@ const Pattern& firstPattern() {
 TEST_F(ScoreCommand, JsonCountsAPerfectTakeAndWritesNothing) {
     const Pattern& pattern = firstPattern();
     const QString take = perfectPerformance(pattern, 90);
-    const Run run = score({pattern.identifier, QStringLiteral("--performance"), take, QStringLiteral("--tempo"),
+    const CliRun run = score({pattern.identifier, QStringLiteral("--performance"), take, QStringLiteral("--tempo"),
                            QStringLiteral("90"), QStringLiteral("--json")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
@@ -110,7 +110,7 @@ TEST_F(ScoreCommand, JsonCountsAPerfectTakeAndWritesNothing) {
 TEST_F(ScoreCommand, TableAtTheWrongTempoShowsMissesAndExtras) {
     const Pattern& pattern = firstPattern();
     const QString take = perfectPerformance(pattern, 90);
-    const Run run = score({pattern.identifier, QStringLiteral("--performance"), take, QStringLiteral("--tempo"),
+    const CliRun run = score({pattern.identifier, QStringLiteral("--performance"), take, QStringLiteral("--tempo"),
                            QStringLiteral("140")});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("\nall "))) << run.out.toStdString();
@@ -146,7 +146,7 @@ TEST_P(ScoreRefusals, ExitWithTheReason) {
         else
             arguments << argument;
     }
-    const Run run = score(arguments);
+    const CliRun run = score(arguments);
     EXPECT_EQ(run.exitCode, refusal.exitCode) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QLatin1String(refusal.reason))) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();

@@ -104,7 +104,8 @@ TEST_P(LiveScorerTest, JudgesStrokesAsTheyArriveAndSummarizesAtStop) {
         const qint64 time = test.playback.heardAt(strokes->barStartTick(extra % 4) + 240);
         events.push_back({time, [&, time] { note(scorer.played(KitPiece::crash, time)); }});
     }
-    const qint64 stop = test.playback.heardAt(fourBarsEnd) + 200 * ms;
+    // Stopped before the next bar's first notes can be missed.
+    const qint64 stop = test.playback.heardAt(fourBarsEnd) + 99 * ms;
     for (qint64 time = origin; time < stop; time += 20 * ms)
         events.push_back({time, [&, time] {
                               for (const auto& miss : scorer.missesUntil(time))

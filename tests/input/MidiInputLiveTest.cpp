@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <unistd.h>
 
 namespace quintavo {
 namespace {
@@ -53,7 +55,13 @@ public:
         process.start(QStringLiteral("jackd"), {QStringLiteral("-n"), QString::fromUtf8(name), QStringLiteral("-d"),
                                                 QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
                                                 QStringLiteral("-p"), QStringLiteral("256")});
-        started = process.waitForStarted(5000);
+        // Clients connect once the server's socket is there; before, libjack
+        // would fill stderr with failed attempts.
+        started = process.waitForStarted(5000) &&
+                  processEventsUntil([this] {
+                      return QFileInfo::exists(
+                          QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromUtf8(name)).arg(::getuid()));
+                  });
     }
     ~JackServer() {
         process.terminate();

@@ -30,7 +30,7 @@ MIDI oneBarOfEverything() {
 }
 
 TEST(PracticeFileStrokes, KeepsStrokesOfTheFourLimbsAfterTheCountIn) {
-    const QByteArray file = MidiGenerator::generate(oneBarOfEverything(), true, 4, 120, std::nullopt, 1);
+    const QByteArray file = MidiGenerator::generate(oneBarOfEverything(), true, 4, 120, std::nullopt, 2);
     QString error;
     const auto strokes = PracticeFileStrokes::read(file, 4, true, &error);
     ASSERT_TRUE(strokes) << error.toStdString();
@@ -53,7 +53,7 @@ TEST(PracticeFileStrokes, KeepsStrokesOfTheFourLimbsAfterTheCountIn) {
 }
 
 TEST(PracticeFileStrokes, WithoutCountInTheFirstBarStartsAtZero) {
-    const QByteArray file = MidiGenerator::generate(oneBarOfEverything(), false, 4, 120, std::nullopt, 1);
+    const QByteArray file = MidiGenerator::generate(oneBarOfEverything(), false, 4, 120, std::nullopt, 2);
     const auto strokes = PracticeFileStrokes::read(file, 4, false);
     ASSERT_TRUE(strokes);
     EXPECT_EQ(strokes->firstBarTick, 0);
@@ -100,8 +100,9 @@ TEST_P(StrokeMatcherTest, PairsNearestFirstWithinTheWindow) {
     for (std::size_t e = 0; e < test.pairs.size(); ++e) {
         const int got = match.playedForExpected[e] ? static_cast<int>(*match.playedForExpected[e]) : -1;
         EXPECT_EQ(got, test.pairs[e]) << "expected stroke " << e;
-        if (got >= 0)
+        if (got >= 0) {
             EXPECT_EQ(match.expectedForPlayed[static_cast<std::size_t>(got)], e);
+        }
     }
 }
 
@@ -115,11 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"OtherPieceNeverAnswers", {{0, snare}}, {{0, hat}}, {-1}},
         MatchCase{"EdgeOfTheWindowCounts", {{0, snare}}, {{100 * ms, snare}}, {0}},
         MatchCase{"BeyondTheWindowMisses", {{0, snare}}, {{101 * ms, snare}}, {-1}},
-        // The first played stroke is nearer the second note than the
-        // second played stroke is; nearest first gives each note its own.
+        // The first played stroke lies nearer the second note than the
+        // first; the second played stroke lies nearer still and takes it.
         MatchCase{"NearestPairFirst",
                   {{0, snare}, {100 * ms, snare}},
-                  {{60 * ms, snare}, {140 * ms, snare}},
+                  {{55 * ms, snare}, {140 * ms, snare}},
                   {0, 1}},
         MatchCase{"NoStealingFromACloserStroke",
                   {{0, snare}, {200 * ms, snare}},
