@@ -19,40 +19,43 @@ const QColor missedRed{255, 59, 48};
 constexpr double ringWidth = 5.0;
 constexpr double missedOutlineWidth = 3.5;
 
-// The shape that stands for a piece, in board units, with its group's area.
+// The shapes that stand for a piece, in board units, with their group's
+// area: a part to fill and a line to draw (either may be empty). The bass
+// drum shows on its pedal and the ring of its front hoop: filling the whole
+// drum would cover half the kit.
 struct PieceShape {
     QRectF area;
-    QPainterPath path;
-    bool lineOnly = false; // a rim: drawn as a thick line, never filled
+    QPainterPath fill;
+    QPainterPath line;
 };
 
 PieceShape shapeOf(KitPiece piece) {
     const DrumSetGeometry& kit = DrumSetGeometry::shared();
     switch (piece) {
     case KitPiece::bassDrum:
-        return {kit.bassDrum.area, kit.bassDrum.silhouette};
+        return {kit.bassDrum.area, kit.bassDrum.pedalPressed, kit.bassDrum.frontHoop};
     case KitPiece::snare:
-        return {kit.snare.area, kit.snare.head};
+        return {kit.snare.area, kit.snare.head, {}};
     case KitPiece::crossStick:
-        return {kit.snare.area, kit.snare.rim, true};
+        return {kit.snare.area, {}, kit.snare.rim};
     case KitPiece::hiHat:
-        return {kit.hiHat.area, kit.hiHat.topCymbalClosed};
+        return {kit.hiHat.area, kit.hiHat.topCymbalClosed, {}};
     case KitPiece::hiHatPedal:
-        return {kit.hiHat.area, kit.hiHat.footboardPressed};
+        return {kit.hiHat.area, kit.hiHat.footboardPressed, {}};
     case KitPiece::rackTom:
-        return {kit.rackTom.area, kit.rackTom.head};
+        return {kit.rackTom.area, kit.rackTom.head, {}};
     case KitPiece::floorTom:
-        return {kit.floorTom.area, kit.floorTom.head};
+        return {kit.floorTom.area, kit.floorTom.head, {}};
     case KitPiece::ride:
-        return {kit.ride.area, kit.ride.cymbal};
+        return {kit.ride.area, kit.ride.cymbal, {}};
     case KitPiece::rideBell:
-        return {kit.ride.area, kit.ride.bell};
+        return {kit.ride.area, kit.ride.bell, {}};
     case KitPiece::crash: {
         // The drawing has no crash; its strokes show as a cymbal over the
         // kit's top edge, between hi-hat and ride.
         QPainterPath cymbal;
         cymbal.addEllipse(QRectF(250, 6, 100, 26));
-        return {QRectF(240, 0, 120, 40), cymbal};
+        return {QRectF(240, 0, 120, 40), cymbal, {}};
     }
     }
     return {};
@@ -98,28 +101,33 @@ void PlayedStrokeMarks::draw(QPainter& painter, const QRectF& frame, bool isDark
         if (!mark)
             continue;
         const PieceShape shape = shapeOf(piece);
-        const QPainterPath path = DrumSetDrawing::groupTransform(frame, shape.area).map(shape.path);
+        const QTransform mapping = DrumSetDrawing::groupTransform(frame, shape.area);
+        const QPainterPath fill = mapping.map(shape.fill);
+        const QPainterPath line = mapping.map(shape.line);
+        // Rings and outlines follow the line where there is one, else the filled part's edge.
+        const QPainterPath& edge = shape.line.isEmpty() ? fill : line;
         switch (mark->look) {
         case PlayedStrokeLook::onTime:
         case PlayedStrokeLook::offTime: {
             const QColor colour = mark->look == PlayedStrokeLook::onTime ? onTimeGreen : offTimeAmber;
-            if (!shape.lineOnly) {
-                QColor fill = colour;
-                fill.setAlphaF(0.85);
-                painter.fillPath(path, fill);
+            if (!fill.isEmpty()) {
+                QColor translucent = colour;
+                translucent.setAlphaF(0.85);
+                painter.fillPath(fill, translucent);
+                painter.strokePath(fill, QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             }
-            painter.strokePath(path, QPen(colour, shape.lineOnly ? ringWidth + 1 : 2.0, Qt::SolidLine, Qt::RoundCap,
-                                          Qt::RoundJoin));
+            if (!line.isEmpty())
+                painter.strokePath(line, QPen(colour, ringWidth + 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             break;
         }
         case PlayedStrokeLook::extra:
-            painter.strokePath(path, QPen(isDarkMode ? extraGrey.lighter(130) : extraGrey, ringWidth, Qt::SolidLine,
+            painter.strokePath(edge, QPen(isDarkMode ? extraGrey.lighter(130) : extraGrey, ringWidth, Qt::SolidLine,
                                           Qt::RoundCap, Qt::RoundJoin));
             break;
         case PlayedStrokeLook::missed: {
             QPen pen(missedRed, missedOutlineWidth, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin);
             pen.setDashPattern({2.0, 1.5});
-            painter.strokePath(path, pen);
+            painter.strokePath(edge, pen);
             break;
         }
         }

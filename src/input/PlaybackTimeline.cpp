@@ -11,10 +11,17 @@ PlaybackTimeline::PlaybackTimeline(qint64 ticksPerQuarter, qint64 heardStartNano
     segments.push_back({0, heardStartNanoseconds, microsecondsPerQuarter * 1000.0 / this->ticksPerQuarter});
 }
 
-void PlaybackTimeline::anchor(qint64 tick, qint64 nanoseconds) {
+void PlaybackTimeline::anchor(qint64 tick, qint64 heardNanoseconds) {
     if (segments.empty())
         return;
     const double rate = segments.back().nanosecondsPerTick;
+    qint64 nanoseconds = heardNanoseconds;
+    for (const Segment& marker : recentMarkers)
+        nanoseconds = std::min(nanoseconds, marker.nanoseconds + static_cast<qint64>(std::llround(
+                                                                    static_cast<double>(tick - marker.tick) * rate)));
+    recentMarkers.push_back({tick, heardNanoseconds, rate});
+    if (recentMarkers.size() > markersKept)
+        recentMarkers.erase(recentMarkers.begin());
     // A tempo change estimated past this marker was estimated from a
     // position now known better.
     while (segments.size() > 1 && segments.back().tick >= tick)
@@ -31,6 +38,7 @@ void PlaybackTimeline::changeTempo(double microsecondsPerQuarter, qint64 nanosec
         return;
     const qint64 tick = std::max(tickAt(nanoseconds), segments.back().tick);
     const double rate = microsecondsPerQuarter * 1000.0 / ticksPerQuarter;
+    recentMarkers.clear();
     if (tick == segments.back().tick) {
         segments.back().nanosecondsPerTick = rate;
         return;

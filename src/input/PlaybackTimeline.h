@@ -10,7 +10,10 @@ namespace quintavo {
 // from the moment the file's tick 0 is heard at its tempo, moves to each bar
 // marker as the marker is heard (so drift and late starts never add up), and
 // bends at every tempo change. Ticks ahead of the latest anchor are
-// predicted at the current tempo. Main thread only; plain arithmetic.
+// predicted at the current tempo. A marker reaches the main thread late
+// when the thread was busy, never early, so an anchor is the earliest time
+// the last few markers allow at the current tempo: one late marker cannot
+// shift a whole bar. Main thread only; plain arithmetic.
 class PlaybackTimeline {
 public:
     PlaybackTimeline() = default;
@@ -32,8 +35,12 @@ private:
     };
     const Segment& segmentForTick(qint64 tick) const;
 
+    // Markers since the last tempo change that later anchors are checked against.
+    static constexpr std::size_t markersKept = 4;
+
     qint64 ticksPerQuarter = 480;
     std::vector<Segment> segments; // ascending in tick and time
+    std::vector<Segment> recentMarkers;
 };
 
 } // namespace quintavo

@@ -50,7 +50,9 @@ struct LiveCase {
     std::function<std::optional<qint64>(std::size_t index)> offset;
     // The live judgements, misses included, for the number of written strokes.
     std::function<std::map<StrokeMark, int>(int written)> marks;
-    int extraStrokes = 0;            // crashes played between the beats
+    int extraStrokes = 0; // crashes played between the beats
+    // The third bar's marker reaches the main thread this late (a busy thread).
+    qint64 lateThirdMarker = 0;
 };
 
 std::function<std::map<StrokeMark, int>(int)> allMarked(StrokeMark mark) {
@@ -81,9 +83,11 @@ TEST_P(LiveScorerTest, JudgesStrokesAsTheyArriveAndSummarizesAtStop) {
         if (judgement)
             ++marks[judgement->mark];
     };
+    int markerIndex = 0;
     for (const auto& marker : strokes->file.notes)
         if (marker.channel == 1 && marker.key == barMarkerNote && marker.tick <= fourBarsEnd) {
-            const qint64 time = test.playback.heardAt(marker.tick);
+            const qint64 time =
+                test.playback.heardAt(marker.tick) + (markerIndex++ == 2 ? test.lateThirdMarker : 0);
             events.push_back({time, [&scorer, time] { scorer.barMarkerHeard(time); }});
         }
     if (test.playback.changeTick < fourBarsEnd) {
@@ -148,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::map<StrokeMark, int>{
                          {StrokeMark::onTime, written - 2}, {StrokeMark::missed, 2}, {StrokeMark::extra, 3}};
                  },
-                 3}),
+                 3},
+        LiveCase{"ALateMarkerDoesNotMoveItsBar", {}, 0, [](std::size_t) { return qint64{2 * ms}; },
+                 allMarked(StrokeMark::onTime), 0, 80 * ms}),
     [](const ::testing::TestParamInfo<LiveCase>& info) { return std::string(info.param.name); });
 
 } // namespace
