@@ -11,9 +11,12 @@ namespace quintavo {
 // marker as the marker is heard (so drift and late starts never add up), and
 // bends at every tempo change. Ticks ahead of the latest anchor are
 // predicted at the current tempo. A marker reaches the main thread late
-// when the thread was busy, never early, so an anchor is the earliest time
-// the last few markers allow at the current tempo: one late marker cannot
-// shift a whole bar. Main thread only; plain arithmetic.
+// when the thread was busy, never early, so an anchor is the earlier of the
+// marker's own time and the time the previous marker gives it at the
+// current tempo: one late marker cannot shift a whole bar. Only the previous
+// one: the sound card's clock drifts against the steady clock, and an older
+// marker would carry that drift into the anchor. Main thread only; plain
+// arithmetic.
 class PlaybackTimeline {
 public:
     PlaybackTimeline() = default;
@@ -36,7 +39,7 @@ private:
     const Segment& segmentForTick(qint64 tick) const;
 
     // Markers since the last tempo change that later anchors are checked against.
-    static constexpr std::size_t markersKept = 4;
+    static constexpr std::size_t markersKept = 1;
 
     qint64 ticksPerQuarter = 480;
     std::vector<Segment> segments; // ascending in tick and time
