@@ -4,6 +4,7 @@
 #include "platform/widgets/SystemColors.h"
 
 #include <QEvent>
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,8 @@ namespace quintavo {
 namespace {
 
 constexpr int margin = 12;
+// Below this width the two tables stand one above the other.
+constexpr int sideBySideWidth = 640;
 
 QTableWidget* makeTable(const QString& firstColumn, QWidget* parent) {
     auto* table = new QTableWidget(parent);
@@ -60,7 +63,7 @@ void fillRow(QTableWidget* table, int row, const QString& name, const StrokeCoun
 
 ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), pieces(makeTable(tr("Piece"), this)),
-      bars(makeTable(tr("Bar"), this)) {
+      bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)) {
     setObjectName(QStringLiteral("scoreSummaryPanel"));
     setAutoFillBackground(true);
     setFrameShape(QFrame::StyledPanel);
@@ -80,7 +83,6 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     auto* header = new QHBoxLayout;
     header->addWidget(title, 1);
     header->addWidget(close, 0, Qt::AlignTop);
-    auto* tables = new QHBoxLayout;
     tables->addWidget(pieces, 3);
     tables->addWidget(bars, 3);
     auto* layout = new QVBoxLayout(this);
@@ -116,7 +118,7 @@ void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
         const ScoreSummary::Bar& bar = summary.bars[static_cast<std::size_t>(row)];
         fillRow(bars, row, QString::number(bar.number), bar.counts);
     }
-    setGeometry(parentWidget()->rect().adjusted(margin, margin, -margin, -margin));
+    followParent();
     show();
     raise();
 }
@@ -127,8 +129,14 @@ QString ScoreSummaryPanel::headline() const {
 
 bool ScoreSummaryPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect().adjusted(margin, margin, -margin, -margin));
+        followParent();
     return QFrame::eventFilter(watched, event);
+}
+
+void ScoreSummaryPanel::followParent() {
+    const QRect area = parentWidget()->rect().adjusted(margin, margin, -margin, -margin);
+    tables->setDirection(area.width() < sideBySideWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    setGeometry(area);
 }
 
 void ScoreSummaryPanel::applyLook() {

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class QBoxLayout;
 class QLabel;
 class QTableWidget;
 
@@ -32,11 +33,13 @@ protected:
 
 private:
     void applyLook();
+    void followParent();
 
     QLabel* title;
     QLabel* timing;
     QTableWidget* pieces;
     QTableWidget* bars;
+    QBoxLayout* tables;
 };
 
 } // namespace quintavo
