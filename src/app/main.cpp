@@ -9,6 +9,7 @@
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
 #include "shell/AppDelegate.h"
+#include "shell/ElectronicKitSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ShellContext.h"
@@ -39,14 +40,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption appearanceOption(QStringList{QStringLiteral("appearance")},
                                               QStringLiteral("Show the light or the dark appearance."),
                                               QStringLiteral("light|dark"));
+    const QCommandLineOption midiInputOption(
+        QStringList{QStringLiteral("midi-input")},
+        QStringLiteral("Listen to this MIDI input (an electronic kit) instead of the stored choice."),
+        QStringLiteral("NAME"));
     parser.addOption(patternOption);
     parser.addOption(idiomOption);
     parser.addOption(appearanceOption);
+    parser.addOption(midiInputOption);
     parser.process(application);
 
     quintavo::ShellContext& context = quintavo::ShellContext::standard();
     quintavo::AppDelegate::didFinishLaunching(application, context.progress, context.store);
     quintavo::registerFillsPlayer();
+    quintavo::setUpElectronicKit(context.store, parser.value(midiInputOption));
 
     const quintavo::Pattern* pattern = nullptr;
     if (parser.isSet(patternOption)) {

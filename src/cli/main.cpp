@@ -7,6 +7,7 @@
 #include "PlayCommand.h"
 #include "PlaybackOptions.h"
 #include "RenderCommand.h"
+#include "ScoreCommand.h"
 #include "catalogue/DataStore.h"
 #include "platform/Console.h"
 
@@ -37,6 +38,13 @@ Commands:
                              until it ends, M minutes pass or Ctrl-C
   devices                    the audio drivers that open here, with their devices, and why
                              the others do not
+  score PATTERN --performance FILE.mid [--tempo N] [--no-count-in] [--window MS]
+        [--latency MS] [--json]
+                             judge a recorded performance (time zero: the start of the
+                             practice file, count-in first) against the pattern's practice
+                             file: strokes expected, hit, missed, extra and their timing,
+                             per kit piece and per bar (--window: matching window, default
+                             100 ms; --latency: input latency taken off every stroke)
   help                       this text
 
   --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
@@ -60,8 +68,9 @@ alsa, jack, sdl2, or file with QUINTAVO_AUDIO_FILE=out.wav), else the stored set
 "audioDriver", else the first of pulseaudio (PulseAudio or PipeWire), jack (a running
 JACK server) and alsa that opens here.
 
-Exit status: 0 done, 1 the output could not be written or played, 2 the
-command line was wrong, 130 a render was interrupted.
+Exit status: 0 done, 1 the output could not be written or played (or, for
+score, the performance could not be read), 2 the command line was wrong, 130 a
+render was interrupted.
 )";
 
 int showPattern(const QString& name) {
@@ -164,6 +173,8 @@ int main(int argc, char** argv) {
             return cli::report(cli::usageError, QStringLiteral("devices takes no arguments"));
         return cli::devicesCommand();
     }
+    if (command == QLatin1String("score"))
+        return cli::scoreCommand(rawArguments);
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h")) {
         std::fputs(usage, stdout);

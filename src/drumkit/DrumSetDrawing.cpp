@@ -31,6 +31,14 @@ QTransform groupTransform(const QRectF& frame, const QRectF& area) {
     return QTransform(scaleX, 0, 0, scaleY, x - area.x() * scaleX, y - area.y() * scaleY);
 }
 
+} // namespace
+
+QTransform DrumSetDrawing::groupTransform(const QRectF& frame, const QRectF& area) {
+    return quintavo::groupTransform(frame, area);
+}
+
+namespace {
+
 // Paints board paths through one group's mapping. Paths are mapped before
 // they are stroked, so the pens keep their widths in points at any scale.
 class KitPainter {

@@ -25,6 +25,10 @@ public:
     static void drawDrumSet(QPainter& painter, const QRectF& frame, const DrumSetFlags& flags,
                             bool isDarkMode);
 
+    // How a part group's board area lands in the frame: whole points, as the
+    // drawing places it, so that marks drawn over the kit line up with it.
+    static QTransform groupTransform(const QRectF& frame, const QRectF& area);
+
     // The same drawing for a view that redraws it at every hit. Antialiased
     // outlines cost nearly all of a redraw and hardly ever change, so the
     // outlines are kept as pictures in device pixels and only the struck

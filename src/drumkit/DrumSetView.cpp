@@ -50,6 +50,24 @@ void DrumSetView::resetDrumSet() {
     hits.resetDrumSet();
 }
 
+void DrumSetView::showPlayedStroke(KitPiece piece, PlayedStrokeLook look) {
+    const unsigned serial = marks.show(piece, look);
+    update();
+    const double seconds =
+        look == PlayedStrokeLook::missed ? PlayedStrokeMarks::missedSeconds : PlayedStrokeMarks::playedSeconds;
+    runOnMainAfter(seconds, [view = QPointer<DrumSetView>(this), piece, serial] {
+        if (view && view->marks.clear(piece, serial))
+            view->update();
+    });
+}
+
+void DrumSetView::clearPlayedStrokes() {
+    if (marks.isEmpty())
+        return;
+    marks.clearAll();
+    update();
+}
+
 QRectF DrumSetView::kitFrame(const QRectF& bounds) {
     constexpr double ratio = DrumSetHitAnimator::drumSetViewRatio;
     const double width = bounds.width();
@@ -61,7 +79,10 @@ QRectF DrumSetView::kitFrame(const QRectF& bounds) {
 
 void DrumSetView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    kitPictures.draw(painter, kitFrame(QRectF(rect())), hits.flags(), Appearance::shared().isDark());
+    const QRectF frame = kitFrame(QRectF(rect()));
+    kitPictures.draw(painter, frame, hits.flags(), Appearance::shared().isDark());
+    if (!marks.isEmpty())
+        marks.draw(painter, frame, Appearance::shared().isDark());
 }
 
 } // namespace quintavo

@@ -3,6 +3,7 @@
 #include "catalogue/Limb.h"
 #include "drumkit/DrumSetDrawing.h"
 #include "drumkit/DrumSetHitAnimator.h"
+#include "drumkit/PlayedStrokeMarks.h"
 
 #include <QRectF>
 #include <QWidget>
@@ -22,6 +23,12 @@ public:
 
     const DrumSetHitAnimator& animator() const { return hits; }
 
+    // A stroke from the drummer's kit, judged: shown over the lesson's hits
+    // in its own colour, and put out again after a blink.
+    void showPlayedStroke(KitPiece piece, PlayedStrokeLook look);
+    void clearPlayedStrokes();
+    const PlayedStrokeMarks& playedStrokes() const { return marks; }
+
     // The 60:47 kit frame inside bounds. The centring offset comes from the
     // sizes alone; the view always passes its own bounds, whose origin is zero.
     static QRectF kitFrame(const QRectF& bounds);
@@ -31,6 +38,7 @@ protected:
 
 private:
     DrumSetHitAnimator hits;
+    PlayedStrokeMarks marks;
     // Every hit redraws the kit twice; the unstruck outlines come from here.
     DrumSetDrawing::Cache kitPictures;
 };

@@ -5,6 +5,7 @@
 #include "LessonEngine.h"
 #include "NoAudioOutputNotice.h"
 #include "PatternFile.h"
+#include "PlayAlong.h"
 #include "PlaybackProgressView.h"
 #include "PlayerBarLook.h"
 #include "PracticeTempoView.h"
@@ -92,6 +93,7 @@ LessonViewController::LessonViewController(const Dependencies& dependencies, QWi
              [this](qint64 value) {
                  updateTempoLabel();
                  engine.setTempo(static_cast<int>(value));
+                 scoreTempoChange(value);
              }}),
       idleTimer(std::make_unique<IdleTimer>()) {
     pattern = firstPattern();
@@ -129,6 +131,7 @@ LessonViewController::LessonViewController(const Dependencies& dependencies, QWi
     practiceTimerButton = ui->practiceTimerButton;
     practiceTempoButton = ui->practiceTempoButton;
     viewDidLoad();
+    setUpPlayAlong();
 }
 
 LessonViewController::~LessonViewController() {
@@ -386,6 +389,7 @@ void LessonViewController::startPlayback() {
             offerOtherOutput(*problem);
         return;
     }
+    startScoring(file);
     setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
     setMarker(hiddenMarker);
     position.reset();
@@ -485,6 +489,8 @@ void LessonViewController::handleNoteEvent(Limb limb, int note) {
     if (limb == Limb::leftFoot && note == barMarkerNote) {
         consoleLine(QStringLiteral("🎉 New Measure %1").arg(playbackProgressView->barCycleCompletion()));
         position.barMarker();
+        if (playAlong)
+            playAlong->barMarkerHeard();
         return;
     }
     drumSetView->showHit(limb, note, pattern.name());
@@ -508,6 +514,7 @@ void LessonViewController::stopPlayback() {
     practiceTimerLabel->clear();
     practiceTimerLabel->hide();
     drumSetView->resetDrumSet();
+    finishScoring();
     for (QProgressBar* bar : {practiceTempoProgressView, practiceTimerProgressView}) {
         bar->hide();
         bar->setValue(0);

@@ -8,6 +8,8 @@
 #include "lesson/PositionTracker.h"
 #include "lesson/PracticeAids.h"
 #include "lesson/TempoControl.h"
+#include "input/ScoreSummary.h"
+#include "input/Strokes.h"
 #include "platform/widgets/PushTransition.h"
 #include "platform/widgets/Screen.h"
 #include "sound/AudioOutputProblem.h"
@@ -40,6 +42,8 @@ class IdleTimer;
 class ImageView;
 class LessonEngine;
 class PanDirectionGestureRecognizer;
+class PlayAlong;
+class ScoreSummaryPanel;
 class PlaybackProgressView;
 class ProgressStore;
 
@@ -160,6 +164,11 @@ public:
     // In the wide layout, the list screen that "navigateBack:" goes to, when
     // there is one to go back from; the window registers it.
     static std::function<QWidget*(const LessonViewController* lesson)> backNavigationTarget;
+    // Playing along on an electronic kit: the program registers how to make
+    // the scorer for a screen; without it nothing is scored.
+    static std::function<PlayAlong*(QObject* parent)> playAlongFactory;
+    PlayAlong* playAlongScorer() const { return playAlong; }
+    ScoreSummaryPanel* scoreSummaryPanel() const { return summaryPanel; }
 
     // State, readable by tests and by the screens built on this one.
     qint64 userTempo() const { return tempo.userTempo(); }
@@ -221,6 +230,9 @@ signals:
     // The video went full screen or came back: the window hides or shows
     // its lists.
     void videoFullScreenChanged(bool fullScreen);
+    // A playback during which the drummer played along on the kit stopped:
+    // its judgement, also shown on the screen.
+    void scoredPlaybackStopped(const quintavo::ScoreSummary& summary);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -255,6 +267,12 @@ private:
     bool isTechnique() const;
     bool isRudiments() const;
     void applyLayoutSpacing();
+    // Playing along (their own source file).
+    void setUpPlayAlong();
+    void startScoring(const QByteArray& file);
+    void finishScoring();
+    void scoreTempoChange(qint64 beatsPerMinute);
+    void showJudgedStroke(KitPiece piece, StrokeMark mark);
 
     std::unique_ptr<Ui::LessonViewController> ui;
     std::unique_ptr<EventLoopClock> ownClock;
@@ -286,6 +304,8 @@ private:
     PanDirectionGestureRecognizer* panRecognizer = nullptr;
     QAction* leaveFullScreenCommand = nullptr;
     QSize lastSize;
+    PlayAlong* playAlong = nullptr;
+    ScoreSummaryPanel* summaryPanel = nullptr;
 };
 
 } // namespace quintavo

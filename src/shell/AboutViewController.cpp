@@ -2,6 +2,7 @@
 #include "ui_AboutViewController.h"
 
 #include "AudioOutputSection.h"
+#include "ElectronicKitSection.h"
 #include "NewsletterPrompt.h"
 #include "ShellContext.h"
 
@@ -69,6 +70,7 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
             [this](const QUrl& address) { followLink(address, true); });
 
     ui->sections->addWidget(new AudioOutputSection(context.store, AudioPlayback::shared()));
+    ui->sections->addWidget(new ElectronicKitSection(context.store, this));
 
     styleButton(ui->resetButton, true);
     styleButton(ui->newsletterButton, false);

@@ -1,0 +1,128 @@
+// Playing along on an electronic kit. Goals: a stroke's input stamp to the
+// kit's change of state ≤ 5 ms median (the display's own refresh excluded),
+// and scoring a 30-minute performance ≤ 50 ms.
+#include "catalogue/DataStore.h"
+#include "drumkit/DrumSetView.h"
+#include "input/PerformanceScoring.h"
+#include "input/PlayedNoteQueue.h"
+#include "input/PracticeFileStrokes.h"
+#include "lesson/PatternFile.h"
+#include "lesson/PlayAlong.h"
+#include "platform/KeyValueStore.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace quintavo;
+
+qint64 steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+const Pattern& groove() {
+    for (const Genre& genre : DataStore::shared().genres)
+        for (const SubGenre& subGenre : genre.subGenres)
+            for (const Pattern& pattern : subGenre.patterns)
+                if (PatternFile::lessonBeats(pattern) == 4)
+                    return pattern;
+    static const Pattern none;
+    return none;
+}
+
+// The whole path after the input's thread: the note posted with its stamp
+// from another thread (as RtMidi's callback posts it), the event loop woken
+// by the queue, the scorer's judgement and the kit view's new mark. Each
+// iteration is one stroke; the median and the 99th percentile of stamp →
+// mark are reported as counters.
+void StrokeStampToKitReaction(benchmark::State& state) {
+    QTemporaryDir folder;
+    KeyValueStore settings(folder.filePath(QStringLiteral("settings.json")));
+    PlayAlong playAlong(nullptr, settings, steadyNanoseconds);
+    DrumSetView kit;
+    kit.resize(800, 627);
+    QObject::connect(&playAlong, &PlayAlong::strokeJudged,
+                     [&kit](KitPiece piece, StrokeMark, qint64) { kit.showPlayedStroke(piece, PlayedStrokeLook::extra); });
+    PlayedNoteQueue queue;
+    queue.setSink([&playAlong](const PlayedNote& note) {
+        playAlong.notePlayed(note.note, note.velocity, note.stampNanoseconds);
+    });
+    queue.watch();
+    playAlong.start(PatternFile::lesson(groove(), false, 120), 4, false, 120, steadyNanoseconds());
+
+    std::vector<qint64> reactions;
+    for (auto _ : state) {
+        kit.clearPlayedStrokes();
+        std::atomic<qint64> stamp{0};
+        std::thread input([&] {
+            const qint64 now = steadyNanoseconds();
+            stamp.store(now);
+            queue.post({49, 100, now}); // a crash: judged at once
+        });
+        while (!kit.playedStrokes().look(KitPiece::crash))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        reactions.push_back(steadyNanoseconds() - stamp.load());
+        input.join();
+    }
+    std::sort(reactions.begin(), reactions.end());
+    state.counters["median_us"] = static_cast<double>(reactions[reactions.size() / 2]) / 1e3;
+    state.counters["p99_us"] = static_cast<double>(reactions[reactions.size() * 99 / 100]) / 1e3;
+}
+BENCHMARK(StrokeStampToKitReaction)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// Half an hour of a groove at 120 beats per minute, played slightly off
+// with a missed and an extra stroke now and then, scored offline.
+void ScoreThirtyMinutePerformance(benchmark::State& state) {
+    const QByteArray file = PatternFile::lesson(groove(), true, 120);
+    const auto practice = PracticeFileStrokes::read(file, 4, true);
+    QByteArray performance("MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\0", 22);
+    QByteArray events;
+    qint64 last = 0;
+    qint64 count = 0;
+    for (const auto& stroke : practice->strokes) {
+        ++count;
+        if (count % 97 == 0)
+            continue;
+        const qint64 tick = stroke.tick + (count % 7) - 3 + (count % 89 == 0 ? 120 : 0);
+        qint64 delta = std::max<qint64>(tick - last, 0);
+        last += delta;
+        QByteArray quantity(1, static_cast<char>(delta & 0x7F));
+        while ((delta >>= 7) > 0)
+            quantity.prepend(static_cast<char>(0x80 | (delta & 0x7F)));
+        events += quantity;
+        constexpr std::array<char, allKitPieces.size()> generalMidi{36, 38, 37, 42, 44, 48, 43, 51, 53, 49};
+        events += QByteArray("\x99", 1) + generalMidi[static_cast<std::size_t>(stroke.piece)] + static_cast<char>(100);
+    }
+    events += QByteArray("\0\xFF\x2F\0", 4);
+    const quint32 length = static_cast<quint32>(events.size());
+    for (int i = 0; i < 4; ++i)
+        performance[18 + i] = static_cast<char>((length >> (8 * (3 - i))) & 0xFF);
+    performance += events;
+    state.counters["strokes"] = static_cast<double>(practice->strokes.size());
+    for (auto _ : state) {
+        const auto summary = PerformanceScoring{}.score(*practice, performance);
+        benchmark::DoNotOptimize(summary);
+    }
+}
+BENCHMARK(ScoreThirtyMinutePerformance)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,136 @@
+#include "ScoreCommand.h"
+
+#include "CatalogueSummary.h"
+#include "CommandResult.h"
+#include "catalogue/Constants.h"
+#include "catalogue/DataStore.h"
+#include "catalogue/IntegerText.h"
+#include "input/InputSettings.h"
+#include "input/PerformanceScoring.h"
+#include "input/PracticeFileStrokes.h"
+#include "lesson/PatternFile.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <cstdio>
+
+namespace quintavo::cli {
+
+namespace {
+
+std::optional<ScoreOptions> fail(QString* error, const QString& message) {
+    *error = message;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ScoreOptions> ScoreOptions::parse(const QByteArrayList& rawArguments, QString* error) {
+    QStringList arguments;
+    for (const QByteArray& argument : rawArguments)
+        arguments.append(QString::fromUtf8(argument));
+    if (arguments.isEmpty() || arguments.first().startsWith(QLatin1Char('-')))
+        return fail(error, QStringLiteral("score needs a pattern name first"));
+    ScoreOptions options;
+    options.pattern = arguments.first();
+    QSet<QString> seen;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& option = arguments[i];
+        const bool flag = option == QLatin1String("--no-count-in") || option == QLatin1String("--json");
+        const bool withValue = option == QLatin1String("--performance") || option == QLatin1String("--tempo") ||
+                               option == QLatin1String("--window") || option == QLatin1String("--latency");
+        if (!flag && !withValue)
+            return fail(error, QStringLiteral("score does not take \"%1\"").arg(option));
+        if (seen.contains(option))
+            return fail(error, QStringLiteral("%1 is given twice").arg(option));
+        seen.insert(option);
+        if (option == QLatin1String("--no-count-in")) {
+            options.countIn = false;
+            continue;
+        }
+        if (option == QLatin1String("--json")) {
+            options.json = true;
+            continue;
+        }
+        if (i + 1 >= arguments.size())
+            return fail(error, QStringLiteral("%1 needs a value").arg(option));
+        const QString value = arguments[++i];
+        if (option == QLatin1String("--performance")) {
+            options.performancePath = rawArguments[i];
+            continue;
+        }
+        const std::optional<qint64> number = parseIntegerText(value);
+        if (!number)
+            return fail(error, QStringLiteral("%1 needs a whole number, not \"%2\"").arg(option, value));
+        if (option == QLatin1String("--tempo")) {
+            if (*number < K::minimumTempo || *number > K::maximumTempo)
+                return fail(error, QStringLiteral("the tempo must be %1 to %2 beats per minute, not %3")
+                                       .arg(K::minimumTempo)
+                                       .arg(K::maximumTempo)
+                                       .arg(*number));
+            options.tempo = *number;
+        } else if (option == QLatin1String("--window")) {
+            if (*number < InputSettings::smallestWindowMs || *number > InputSettings::largestWindowMs)
+                return fail(error, QStringLiteral("the matching window must be %1 to %2 ms, not %3")
+                                       .arg(InputSettings::smallestWindowMs)
+                                       .arg(InputSettings::largestWindowMs)
+                                       .arg(*number));
+            options.windowMs = *number;
+        } else {
+            if (*number < -InputSettings::largestLatencyMs || *number > InputSettings::largestLatencyMs)
+                return fail(error, QStringLiteral("the input latency must be %1 to %2 ms, not %3")
+                                       .arg(-InputSettings::largestLatencyMs)
+                                       .arg(InputSettings::largestLatencyMs)
+                                       .arg(*number));
+            options.latencyMs = *number;
+        }
+    }
+    if (options.performancePath.isEmpty())
+        return fail(error, QStringLiteral("score needs --performance FILE.mid"));
+    return options;
+}
+
+int scoreCommand(const QByteArrayList& arguments) {
+    QString error;
+    const std::optional<ScoreOptions> options = ScoreOptions::parse(arguments, &error);
+    if (!options)
+        return report(usageError, error);
+    const Pattern* pattern = patternForCommandLine(DataStore::shared(), options->pattern);
+    if (pattern == nullptr)
+        return report(usageError, unknownPatternMessage(DataStore::shared(), options->pattern));
+
+    QFile file(QFile::decodeName(options->performancePath));
+    if (!file.open(QIODevice::ReadOnly))
+        return report(failed, QStringLiteral("can't read %1: %2").arg(file.fileName(), file.errorString()));
+    const QByteArray performance = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return report(failed, QStringLiteral("can't read %1: %2").arg(file.fileName(), file.errorString()));
+
+    const qint64 tempo = options->tempo != 0 ? options->tempo : PatternFile::limitedTempo(pattern->tempo);
+    const qint64 beats = PatternFile::lessonBeats(*pattern);
+    const QByteArray practiceBytes = PatternFile::lesson(*pattern, options->countIn, tempo);
+    const std::optional<PracticeFileStrokes> practice =
+        PracticeFileStrokes::read(practiceBytes, beats, options->countIn, &error);
+    if (!practice)
+        return report(failed, QStringLiteral("the practice file could not be read: %1").arg(error));
+
+    PerformanceScoring scoring;
+    scoring.windowMs = options->windowMs;
+    scoring.latencyMs = options->latencyMs;
+    const std::optional<ScoreSummary> summary = scoring.score(*practice, performance, &error);
+    if (!summary)
+        return report(failed, QStringLiteral("%1 is not a readable MIDI file: %2").arg(file.fileName(), error));
+
+    if (options->json) {
+        std::fputs(QJsonDocument(summary->toJson()).toJson(QJsonDocument::Indented).constData(), stdout);
+    } else {
+        std::fprintf(stdout, "%s at %lld beats per minute%s\n\n", qPrintable(listedName(*pattern)),
+                     static_cast<long long>(tempo), options->countIn ? "" : ", without count-in");
+        std::fputs(summary->table().toUtf8().constData(), stdout);
+    }
+    return succeeded;
+}
+
+} // namespace quintavo::cli

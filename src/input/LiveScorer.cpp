@@ -1,0 +1,87 @@
+#include "LiveScorer.h"
+
+#include "input/StrokeScoring.h"
+#include "sound/PlaybackCallback.h"
+
+#include <algorithm>
+
+namespace quintavo {
+
+LiveScorer::LiveScorer(PracticeFileStrokes practiceFile, Settings settings, qint64 heardStartNanoseconds,
+                       double microsecondsPerQuarter)
+    : file(std::move(practiceFile)), settings(settings),
+      clock(file.ticksPerQuarter, heardStartNanoseconds, microsecondsPerQuarter),
+      answered(file.strokes.size(), false) {
+    for (const MidiFileNotes::Note& note : file.file.notes)
+        if (note.channel == 1 && note.key == barMarkerNote)
+            markerTicks.push_back(note.tick);
+}
+
+void LiveScorer::barMarkerHeard(qint64 nanoseconds) {
+    if (markersHeard < markerTicks.size())
+        clock.anchor(markerTicks[markersHeard], nanoseconds);
+    ++markersHeard;
+}
+
+void LiveScorer::tempoChanged(double microsecondsPerQuarter, qint64 nanoseconds) {
+    clock.changeTempo(microsecondsPerQuarter, nanoseconds);
+}
+
+qint64 LiveScorer::expectedTime(std::size_t index) const {
+    return clock.nanosecondsAt(file.strokes[index].tick);
+}
+
+std::optional<LiveScorer::Judgement> LiveScorer::played(KitPiece piece, qint64 stampNanoseconds) {
+    const qint64 time = stampNanoseconds - settings.latencyNanoseconds;
+    const qint64 window = settings.windowNanoseconds;
+    if (time < clock.nanosecondsAt(file.firstBarTick) - window)
+        return std::nullopt;
+    playedStrokes.push_back({time, piece});
+    // Strokes before the miss cursor are settled; the nearest open stroke of
+    // the piece within the window answers this one.
+    std::optional<std::size_t> nearest;
+    qint64 nearestDistance = 0;
+    for (std::size_t i = missCursor; i < file.strokes.size(); ++i) {
+        const qint64 expected = expectedTime(i);
+        if (expected > time + window)
+            break;
+        if (answered[i] || file.strokes[i].piece != piece || expected < time - window)
+            continue;
+        const qint64 distance = std::abs(time - expected);
+        if (!nearest || distance < nearestDistance) {
+            nearest = i;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return Judgement{piece, StrokeMark::extra, 0};
+    answered[*nearest] = true;
+    const qint64 offset = time - expectedTime(*nearest);
+    return Judgement{piece, markForOffset(offset), offset};
+}
+
+std::vector<LiveScorer::Judgement> LiveScorer::missesUntil(qint64 nowNanoseconds) {
+    std::vector<Judgement> misses;
+    while (missCursor < file.strokes.size() &&
+           expectedTime(missCursor) + settings.windowNanoseconds + settings.latencyNanoseconds < nowNanoseconds) {
+        if (!answered[missCursor])
+            misses.push_back({file.strokes[missCursor].piece, StrokeMark::missed, 0});
+        ++missCursor;
+    }
+    return misses;
+}
+
+ScoreSummary LiveScorer::finish(qint64 stopNanoseconds) const {
+    std::vector<ExpectedStroke> expected;
+    expected.reserve(missCursor + 64);
+    for (std::size_t i = 0; i < file.strokes.size(); ++i) {
+        const qint64 time = expectedTime(i);
+        if (time >= stopNanoseconds)
+            break;
+        expected.push_back({time, file.strokes[i].piece});
+    }
+    const auto barStart = [this](int bar) { return clock.nanosecondsAt(file.barStartTick(bar)); };
+    return scoreStrokes(expected, playedStrokes, barStart, settings.windowNanoseconds, stopNanoseconds);
+}
+
+} // namespace quintavo

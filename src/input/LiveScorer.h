@@ -1,0 +1,72 @@
+#pragma once
+
+#include "input/PlaybackTimeline.h"
+#include "input/PracticeFileStrokes.h"
+#include "input/ScoreSummary.h"
+#include "input/Strokes.h"
+
+#include <optional>
+#include <vector>
+
+namespace quintavo {
+
+// Judges strokes from the kit while a practice file plays. The expected
+// strokes come from the playing file's bytes; a PlaybackTimeline says when
+// each is heard (anchored on the bar markers the engine hands over as they
+// are heard, bent by tempo changes), so a stroke is judged the moment it
+// arrives, early ones included, and a muted limb is scored as well as a
+// heard one. Live judgement pairs greedily (the nearest open note); the
+// summary after stop judges everything again with the matcher the command
+// line uses, so the two always agree. Times are steady-clock nanoseconds;
+// the caller passes them in, so tests drive it without a clock.
+class LiveScorer {
+public:
+    struct Settings {
+        qint64 windowNanoseconds = 100'000'000;
+        qint64 latencyNanoseconds = 0;
+    };
+
+    struct Judgement {
+        KitPiece piece = KitPiece::snare;
+        StrokeMark mark = StrokeMark::onTime;
+        qint64 offsetNanoseconds = 0; // played − expected, for hits
+    };
+
+    // `heardStartNanoseconds`: when the file's first tick is heard.
+    LiveScorer(PracticeFileStrokes file, Settings settings, qint64 heardStartNanoseconds,
+               double microsecondsPerQuarter);
+
+    // The engine handed over the file's next bar marker, heard now.
+    void barMarkerHeard(qint64 nanoseconds);
+    // The tempo changed; the change is heard from `nanoseconds` on.
+    void tempoChanged(double microsecondsPerQuarter, qint64 nanoseconds);
+
+    // A stroke on the kit, stamped when it arrived. Nothing when it falls in
+    // the count-in (more than a window before the first bar).
+    std::optional<Judgement> played(KitPiece piece, qint64 stampNanoseconds);
+
+    // Expected strokes that can no longer be answered by `nowNanoseconds`:
+    // the misses, each reported once.
+    std::vector<Judgement> missesUntil(qint64 nowNanoseconds);
+
+    // The judgement of everything up to the stop; empty (expected() == 0 and
+    // nothing played) when the drummer did not play along.
+    ScoreSummary finish(qint64 stopNanoseconds) const;
+
+    bool hasPlayedAlong() const { return !playedStrokes.empty(); }
+    const PlaybackTimeline& timeline() const { return clock; }
+
+private:
+    qint64 expectedTime(std::size_t index) const;
+
+    PracticeFileStrokes file;
+    Settings settings;
+    PlaybackTimeline clock;
+    std::vector<qint64> markerTicks; // the file's bar markers, in order
+    std::size_t markersHeard = 0;
+    std::vector<bool> answered;      // per expected stroke, live
+    std::size_t missCursor = 0;      // expected strokes before it are settled
+    std::vector<PlayedStroke> playedStrokes;
+};
+
+} // namespace quintavo

@@ -1,0 +1,95 @@
+#include "PlayAlong.h"
+
+#include "input/InputSettings.h"
+#include "input/MidiInput.h"
+#include "input/PracticeFileStrokes.h"
+#include "platform/Console.h"
+#include "platform/KeyValueStore.h"
+
+namespace quintavo {
+
+namespace {
+
+// Misses are outlined at most this long after their window closes.
+constexpr int missCheckMilliseconds = 20;
+
+} // namespace
+
+PlayAlong::PlayAlong(MidiInput* input, KeyValueStore& settings, std::function<qint64()> steadyNanoseconds,
+                     QObject* parent)
+    : QObject(parent), input(input), settings(settings), now(std::move(steadyNanoseconds)) {
+    if (input != nullptr)
+        connect(input, &MidiInput::notePlayed, this, &PlayAlong::notePlayed);
+    missTimer.setTimerType(Qt::PreciseTimer);
+    missTimer.setInterval(missCheckMilliseconds);
+    connect(&missTimer, &QTimer::timeout, this, &PlayAlong::reportMisses);
+}
+
+PlayAlong::~PlayAlong() = default;
+
+void PlayAlong::start(const QByteArray& file, qint64 beatsPerBar, bool countIn, qint64 beatsPerMinute,
+                      qint64 heardStartNanoseconds) {
+    scorer.reset();
+    missTimer.stop();
+    if (input != nullptr && input->chosen().isEmpty())
+        return;
+    QString error;
+    std::optional<PracticeFileStrokes> strokes = PracticeFileStrokes::read(file, beatsPerBar, countIn, &error);
+    if (!strokes) {
+        consoleLine(QStringLiteral("❌ Can't score the playing file: %1").arg(error));
+        return;
+    }
+    noteMap = InputSettings::noteMap(settings);
+    const LiveScorer::Settings scoring{InputSettings::windowMs(settings) * 1'000'000,
+                                       InputSettings::latencyMs(settings) * 1'000'000};
+    scorer = std::make_unique<LiveScorer>(std::move(*strokes), scoring, heardStartNanoseconds,
+                                          60'000'000.0 / static_cast<double>(std::max<qint64>(beatsPerMinute, 1)));
+    missTimer.start();
+}
+
+void PlayAlong::barMarkerHeard() {
+    if (scorer)
+        scorer->barMarkerHeard(now());
+}
+
+void PlayAlong::tempoChanged(qint64 beatsPerMinute, qint64 outputLatencyNanoseconds) {
+    if (scorer && beatsPerMinute > 0)
+        scorer->tempoChanged(60'000'000.0 / static_cast<double>(beatsPerMinute), now() + outputLatencyNanoseconds);
+}
+
+void PlayAlong::notePlayed(int note, int, qint64 stampNanoseconds) {
+    if (!scorer)
+        return;
+    const std::optional<KitPiece> piece = noteMap.pieceFor(note);
+    if (!piece)
+        return;
+    if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*piece, stampNanoseconds))
+        emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);
+}
+
+void PlayAlong::reportMisses() {
+    if (!scorer)
+        return;
+    // Until the drummer plays a first stroke they are only listening, and a
+    // kit full of outlines would say nothing.
+    const std::vector<LiveScorer::Judgement> misses = scorer->missesUntil(now());
+    if (!scorer->hasPlayedAlong())
+        return;
+    for (const LiveScorer::Judgement& miss : misses)
+        emit strokeJudged(miss.piece, miss.mark, 0);
+}
+
+std::optional<ScoreSummary> PlayAlong::stop() {
+    missTimer.stop();
+    if (!scorer)
+        return std::nullopt;
+    const std::unique_ptr<LiveScorer> finished = std::move(scorer);
+    if (!finished->hasPlayedAlong())
+        return std::nullopt;
+    ScoreSummary summary = finished->finish(now());
+    if (summary.expected() == 0 && summary.extra() == 0)
+        return std::nullopt;
+    return summary;
+}
+
+} // namespace quintavo

@@ -1,0 +1,146 @@
+#include "ScoreSummaryPanel.h"
+
+#include "platform/widgets/Appearance.h"
+#include "platform/widgets/SystemColors.h"
+
+#include <QEvent>
+#include <QBoxLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quintavo {
+
+namespace {
+
+constexpr int margin = 12;
+// Below this width the two tables stand one above the other.
+constexpr int sideBySideWidth = 640;
+
+QTableWidget* makeTable(const QString& firstColumn, QWidget* parent) {
+    auto* table = new QTableWidget(parent);
+    table->setColumnCount(6);
+    table->setHorizontalHeaderLabels({firstColumn, QObject::tr("Hit"), QObject::tr("Missed"), QObject::tr("Extra"),
+                                      QObject::tr("Mean"), QObject::tr("Spread")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setShowGrid(false);
+    table->setAlternatingRowColors(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return table;
+}
+
+QString millisecondsText(const StrokeCounts& counts, double value) {
+    return counts.hit > 0 ? QStringLiteral("%1 ms").arg(value, 0, 'f', 1) : QStringLiteral("–");
+}
+
+void fillRow(QTableWidget* table, int row, const QString& name, const StrokeCounts& counts) {
+    const QStringList cells{name,
+                            QStringLiteral("%1/%2").arg(counts.hit).arg(counts.expected),
+                            QString::number(counts.missed),
+                            QString::number(counts.extra),
+                            counts.hit > 0 ? QStringLiteral("%1%2 ms")
+                                                 .arg(counts.meanOffsetMs > 0 ? QStringLiteral("+") : QString())
+                                                 .arg(counts.meanOffsetMs, 0, 'f', 1)
+                                           : QStringLiteral("–"),
+                            millisecondsText(counts, counts.spreadMs)};
+    for (int column = 0; column < cells.size(); ++column) {
+        auto* item = new QTableWidgetItem(cells[column]);
+        item->setTextAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, column, item);
+    }
+}
+
+} // namespace
+
+ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
+    : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), pieces(makeTable(tr("Piece"), this)),
+      bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)) {
+    setObjectName(QStringLiteral("scoreSummaryPanel"));
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::StyledPanel);
+
+    auto* close = new QToolButton(this);
+    close->setText(QStringLiteral("✕"));
+    close->setAutoRaise(true);
+    close->setToolTip(tr("Close"));
+    connect(close, &QToolButton::clicked, this, &QWidget::hide);
+
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    timing->setWordWrap(true);
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(title, 1);
+    header->addWidget(close, 0, Qt::AlignTop);
+    tables->addWidget(pieces, 3);
+    tables->addWidget(bars, 3);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->addLayout(header);
+    layout->addWidget(timing);
+    layout->addLayout(tables, 1);
+
+    over->installEventFilter(this);
+    connect(&Appearance::shared(), &Appearance::changed, this, &ScoreSummaryPanel::applyLook);
+    applyLook();
+    hide();
+}
+
+void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
+    const StrokeCounts& total = summary.total;
+    title->setText(tr("%1 of %2 strokes hit").arg(total.hit).arg(total.expected));
+    QStringList facts;
+    facts << tr("%1 missed, %2 extra, %3 within ±15 ms.").arg(total.missed).arg(total.extra).arg(total.onTime);
+    if (total.hit > 0)
+        facts << tr("Mean offset %1, spread %2 ms.")
+                     .arg(offsetText(total.meanOffsetMs))
+                     .arg(total.spreadMs, 0, 'f', 1);
+    timing->setText(facts.join(QLatin1Char(' ')));
+
+    pieces->setRowCount(static_cast<int>(summary.pieces.size()));
+    for (int row = 0; row < pieces->rowCount(); ++row) {
+        const ScoreSummary::Piece& piece = summary.pieces[static_cast<std::size_t>(row)];
+        fillRow(pieces, row, pieceName(piece.piece), piece.counts);
+    }
+    bars->setRowCount(static_cast<int>(summary.bars.size()));
+    for (int row = 0; row < bars->rowCount(); ++row) {
+        const ScoreSummary::Bar& bar = summary.bars[static_cast<std::size_t>(row)];
+        fillRow(bars, row, QString::number(bar.number), bar.counts);
+    }
+    followParent();
+    show();
+    raise();
+}
+
+QString ScoreSummaryPanel::headline() const {
+    return title->text() + QLatin1Char('\n') + timing->text();
+}
+
+bool ScoreSummaryPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        followParent();
+    return QFrame::eventFilter(watched, event);
+}
+
+void ScoreSummaryPanel::followParent() {
+    const QRect area = parentWidget()->rect().adjusted(margin, margin, -margin, -margin);
+    tables->setDirection(area.width() < sideBySideWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    setGeometry(area);
+}
+
+void ScoreSummaryPanel::applyLook() {
+    timing->setStyleSheet(QStringLiteral("color: %1").arg(secondaryLabelColor().name()));
+}
+
+} // namespace quintavo

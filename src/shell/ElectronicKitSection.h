@@ -1,0 +1,73 @@
+#pragma once
+
+#include "input/LatencyCalibration.h"
+
+#include <QGroupBox>
+
+#include <memory>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QSpinBox;
+
+namespace quintavo {
+
+class KeyValueStore;
+class LessonEngine;
+class MidiInput;
+
+// The settings screen's "Electronic Kit" section: which MIDI input to listen
+// to (the list follows kits plugged in and out), the input latency with its
+// calibration, the matching window, and the kit's note overrides (hit a pad
+// to pick its note). Every change is stored at once.
+class ElectronicKitSection : public QGroupBox {
+    Q_OBJECT
+
+public:
+    ElectronicKitSection(KeyValueStore& store, MidiInput& input, LessonEngine& engine, QWidget* parent = nullptr);
+    // The process's input and engine.
+    explicit ElectronicKitSection(KeyValueStore& store, QWidget* parent = nullptr);
+    ~ElectronicKitSection() override;
+
+    // Starts the latency calibration: 16 clicks to tap along with.
+    void calibrate();
+    bool isCalibrating() const { return calibration != nullptr; }
+
+    QComboBox* inputChooser() const { return chooser; }
+    QSpinBox* latencyField() const { return latency; }
+    QSpinBox* windowField() const { return window; }
+    QListWidget* overrideList() const { return overrides; }
+    QLabel* calibrationStatus() const { return calibrationLabel; }
+
+private:
+    void fillChooser();
+    void chooseInput(int index);
+    void showConnection();
+    void noteFromKit(int note, qint64 stamp);
+    void addOverride();
+    void removeOverride();
+    void fillOverrides();
+    void clickHeard();
+    void finishCalibration();
+
+    KeyValueStore& store;
+    MidiInput& input;
+    LessonEngine& engine;
+    QComboBox* chooser;
+    QLabel* connection;
+    QSpinBox* latency;
+    QPushButton* calibrateButton;
+    QLabel* calibrationLabel;
+    QSpinBox* window;
+    QSpinBox* overrideNote;
+    QComboBox* overridePiece;
+    QListWidget* overrides;
+    std::unique_ptr<LatencyCalibration> calibration;
+    int calibrationRun = 0;
+    bool filling = false;
+};
+
+} // namespace quintavo

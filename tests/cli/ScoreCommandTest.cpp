@@ -1,0 +1,172 @@
+#include "../input/PerformanceFileWriter.h"
+#include "catalogue/DataStore.h"
+#include "input/PracticeFileStrokes.h"
+#include "lesson/PatternFile.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quintavo {
+namespace {
+
+struct CliRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs `quintavo-cli score` with its working folder, runtime folder and
+// home each empty, so the test sees anything it writes.
+class ScoreCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const QTemporaryDir* folder : {&work, &home, &runtime, &input})
+            ASSERT_TRUE(folder->isValid());
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    CliRun score(const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        environment.remove(QStringLiteral("QUINTAVO_SETTINGS_FILE"));
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(work.path());
+        process.start(QStringLiteral(QUINTAVO_CLI_PATH), QStringList{QStringLiteral("score")} + arguments);
+        if (!process.waitForFinished(60'000)) {
+            ADD_FAILURE() << "quintavo-cli did not finish";
+            process.kill();
+            process.waitForFinished();
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QStringList everythingIn(const QTemporaryDir& folder) const {
+        QStringList found;
+        QDirIterator walk(folder.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext())
+            found << walk.next();
+        return found;
+    }
+
+    // The pattern's strokes of its first two bars after the count-in, played on the beat.
+    QString perfectPerformance(const Pattern& pattern, qint64 tempo) {
+        const auto practice = PracticeFileStrokes::read(PatternFile::lesson(pattern, true, tempo),
+                                                        PatternFile::lessonBeats(pattern), true);
+        std::vector<test::RecordedStroke> strokes;
+        for (const auto& stroke : practice->strokes)
+            if (stroke.tick < practice->barStartTick(2))
+                strokes.push_back({static_cast<double>(practice->file.nanosecondsAt(stroke.tick)) / 1e6,
+                                   test::generalMidiNote(stroke.piece)});
+        const QString path = input.filePath(QStringLiteral("take.mid"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(test::performanceFile(strokes));
+        return path;
+    }
+
+    QTemporaryDir work;
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QTemporaryDir input;
+};
+
+const Pattern& firstPattern() {
+    return DataStore::shared().genres.first().subGenres.first().patterns.first();
+}
+
+TEST_F(ScoreCommand, JsonCountsAPerfectTakeAndWritesNothing) {
+    const Pattern& pattern = firstPattern();
+    const QString take = perfectPerformance(pattern, 90);
+    const CliRun run = score({pattern.identifier, QStringLiteral("--performance"), take, QStringLiteral("--tempo"),
+                           QStringLiteral("90"), QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    for (const char* key : {"expected", "hit", "missed", "extra", "meanOffsetMs", "meanAbsOffsetMs", "pieces"})
+        EXPECT_TRUE(result.contains(QLatin1String(key))) << key;
+    EXPECT_GT(result[QStringLiteral("expected")].toInt(), 0);
+    EXPECT_EQ(result[QStringLiteral("hit")].toInt(), result[QStringLiteral("expected")].toInt());
+    EXPECT_EQ(result[QStringLiteral("missed")].toInt(), 0);
+    EXPECT_EQ(result[QStringLiteral("extra")].toInt(), 0);
+    int perPiece = 0;
+    for (const auto& piece : result[QStringLiteral("pieces")].toObject())
+        perPiece += piece.toObject()[QStringLiteral("hit")].toInt();
+    EXPECT_EQ(perPiece, result[QStringLiteral("hit")].toInt());
+    EXPECT_TRUE(everythingIn(work).isEmpty()) << everythingIn(work).join(u' ').toStdString();
+    EXPECT_TRUE(everythingIn(home).isEmpty()) << everythingIn(home).join(u' ').toStdString();
+    EXPECT_TRUE(everythingIn(runtime).isEmpty()) << everythingIn(runtime).join(u' ').toStdString();
+}
+
+TEST_F(ScoreCommand, TableAtTheWrongTempoShowsMissesAndExtras) {
+    const Pattern& pattern = firstPattern();
+    const QString take = perfectPerformance(pattern, 90);
+    const CliRun run = score({pattern.identifier, QStringLiteral("--performance"), take, QStringLiteral("--tempo"),
+                           QStringLiteral("140")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\nall "))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("bar 1"))) << run.out.toStdString();
+}
+
+struct Refusal {
+    const char* name;
+    QStringList arguments; // "TAKE" stands for a readable performance, "PATTERN" for a pattern
+    int exitCode;
+    const char* reason;
+};
+
+class ScoreRefusals : public ScoreCommand, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(ScoreRefusals, ExitWithTheReason) {
+    const Refusal& refusal = GetParam();
+    const QString take = perfectPerformance(firstPattern(), 100);
+    QFile garbage(input.filePath(QStringLiteral("garbage.mid")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("RIFF....WAVEfmt ");
+    garbage.close();
+    QStringList arguments;
+    for (const QString& argument : refusal.arguments) {
+        if (argument == QLatin1String("TAKE"))
+            arguments << take;
+        else if (argument == QLatin1String("PATTERN"))
+            arguments << firstPattern().identifier;
+        else if (argument == QLatin1String("GARBAGE"))
+            arguments << garbage.fileName();
+        else if (argument == QLatin1String("MISSING"))
+            arguments << input.filePath(QStringLiteral("nothing.mid"));
+        else
+            arguments << argument;
+    }
+    const CliRun run = score(arguments);
+    EXPECT_EQ(run.exitCode, refusal.exitCode) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QLatin1String(refusal.reason))) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ScoreRefusals,
+    ::testing::Values(
+        Refusal{"NoPattern", {}, 2, "needs a pattern name"},
+        Refusal{"NoPerformance", {"PATTERN"}, 2, "needs --performance"},
+        Refusal{"UnknownOption", {"PATTERN", "--performance", "TAKE", "--loud"}, 2, "does not take \"--loud\""},
+        Refusal{"RepeatedOption", {"PATTERN", "--json", "--performance", "TAKE", "--json"}, 2, "given twice"},
+        Refusal{"WindowTooSmall", {"PATTERN", "--performance", "TAKE", "--window", "5"}, 2, "matching window"},
+        Refusal{"LatencyTooLarge", {"PATTERN", "--performance", "TAKE", "--latency", "900"}, 2, "input latency"},
+        Refusal{"TempoOutOfRange", {"PATTERN", "--performance", "TAKE", "--tempo", "10"}, 2, "tempo must be"},
+        Refusal{"NotANumber", {"PATTERN", "--performance", "TAKE", "--window", "wide"}, 2, "whole number"},
+        Refusal{"UnknownPattern", {"No Such Groove", "--performance", "TAKE"}, 2, "No Such Groove"},
+        Refusal{"MissingFile", {"PATTERN", "--performance", "MISSING"}, 1, "can't read"},
+        Refusal{"NotAMidiFile", {"PATTERN", "--performance", "GARBAGE"}, 1, "not a readable MIDI file"}),
+    [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quintavo

@@ -1,0 +1,135 @@
+#include "FakeEngine.h"
+#include "ManualClock.h"
+#include "catalogue/DataStore.h"
+#include "drumkit/DrumSetView.h"
+#include "input/PracticeFileStrokes.h"
+#include "lesson/LessonViewController.h"
+#include "lesson/PatternFile.h"
+#include "lesson/PlayAlong.h"
+#include "lesson/ScoreSummaryPanel.h"
+#include "platform/KeyValueStore.h"
+#include "progress/ProgressStore.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace quintavo {
+namespace {
+
+constexpr qint64 ms = 1'000'000;
+
+// The lesson screen with a scorer whose clock the test sets, and a fake
+// engine whose bar markers the test hands over.
+struct PlayAlongFixture {
+    QTemporaryDir folder;
+    KeyValueStore settings{folder.filePath(QStringLiteral("settings.json"))};
+    ProgressStore store{settings, DataStore::shared()};
+    ManualClock clock;
+    FakeEngine engine;
+    qint64 now = 1'000'000 * ms;
+    std::unique_ptr<LessonViewController> lesson;
+    std::vector<ScoreSummary> summaries;
+
+    PlayAlongFixture() {
+        store.registerDefaultSettings();
+        store.setIsCountInEnabled(true);
+        LessonViewController::playAlongFactory = [this](QObject* parent) {
+            return new PlayAlong(nullptr, settings, [this] { return now; }, parent);
+        };
+        lesson = std::make_unique<LessonViewController>(LessonViewController::Dependencies{&engine, &clock, &store});
+        LessonViewController::playAlongFactory = nullptr;
+        lesson->pattern = groove();
+        lesson->setupUI();
+        QObject::connect(lesson.get(), &LessonViewController::scoredPlaybackStopped,
+                         [this](const ScoreSummary& summary) { summaries.push_back(summary); });
+    }
+
+    static const Pattern& groove() {
+        for (const Genre& genre : DataStore::shared().genres)
+            for (const SubGenre& subGenre : genre.subGenres)
+                for (const Pattern& pattern : subGenre.patterns)
+                    if (PatternFile::lessonBeats(pattern) == 4 && pattern.bars == 1)
+                        return pattern;
+        static const Pattern none;
+        return none;
+    }
+
+    void pressPlay() {
+        lesson->play();
+        clock.advance(0.02);
+    }
+
+    // The first bar marker is heard now: bar 1 starts.
+    void firstBarHeard() { engine.handler(Limb::leftFoot, 24); }
+
+    std::vector<PracticeFileStrokes::Stroke> firstBarStrokes(qint64* ticksToNanoseconds) const {
+        const auto strokes = PracticeFileStrokes::read(engine.lastFile, 4, true);
+        *ticksToNanoseconds = 60'000'000'000 / (lesson->userTempo() * strokes->ticksPerQuarter);
+        std::vector<PracticeFileStrokes::Stroke> bar;
+        for (const auto& stroke : strokes->strokes)
+            if (stroke.tick < strokes->barStartTick(1))
+                bar.push_back(stroke);
+        return bar;
+    }
+};
+
+constexpr std::array<int, allKitPieces.size()> generalMidi{36, 38, 37, 42, 44, 48, 43, 51, 53, 49};
+
+TEST(LessonPlayAlong, StrokesLightTheKitAndTheSummaryFollowsTheStop) {
+    PlayAlongFixture fixture;
+    fixture.pressPlay();
+    ASSERT_TRUE(fixture.lesson->playAlongScorer()->isScoring());
+    const qint64 barStart = fixture.now;
+    fixture.firstBarHeard();
+    qint64 tickNanoseconds = 0;
+    const auto strokes = fixture.firstBarStrokes(&tickNanoseconds);
+    ASSERT_GT(strokes.size(), 2u);
+    const DrumSetView& kit = *fixture.lesson->drumSetView;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+        // The first stroke 30 ms late (amber), the rest 3 ms early (green).
+        const qint64 offset = i == 0 ? 30 * ms : -3 * ms;
+        fixture.now = barStart + (strokes[i].tick - 1920) * tickNanoseconds + offset;
+        fixture.lesson->playAlongScorer()->notePlayed(generalMidi[static_cast<int>(strokes[i].piece)], 100,
+                                                      fixture.now);
+        EXPECT_EQ(kit.playedStrokes().look(strokes[i].piece),
+                  i == 0 ? PlayedStrokeLook::offTime : PlayedStrokeLook::onTime)
+            << "stroke " << i;
+    }
+    // A crash the groove does not have: a grey ring.
+    fixture.lesson->playAlongScorer()->notePlayed(49, 100, fixture.now + 10 * ms);
+    EXPECT_EQ(kit.playedStrokes().look(KitPiece::crash), PlayedStrokeLook::extra);
+
+    fixture.now = barStart + 1920 * tickNanoseconds;
+    fixture.lesson->stopPlayback();
+    EXPECT_TRUE(kit.playedStrokes().isEmpty());
+    ASSERT_EQ(fixture.summaries.size(), 1u);
+    const ScoreSummary& summary = fixture.summaries.front();
+    EXPECT_EQ(summary.expected(), static_cast<int>(strokes.size()));
+    EXPECT_EQ(summary.hit(), static_cast<int>(strokes.size()));
+    EXPECT_EQ(summary.extra(), 1);
+    EXPECT_EQ(summary.total.onTime, static_cast<int>(strokes.size()) - 1);
+    const ScoreSummaryPanel* panel = fixture.lesson->scoreSummaryPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(panel->headline().startsWith(QStringLiteral("%1 of %1 strokes hit").arg(strokes.size())))
+        << panel->headline().toStdString();
+
+    // The next play puts the summary away.
+    fixture.pressPlay();
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST(LessonPlayAlong, ListeningWithoutPlayingGivesNoSummary) {
+    PlayAlongFixture fixture;
+    fixture.pressPlay();
+    fixture.firstBarHeard();
+    fixture.now += 5'000 * ms;
+    fixture.lesson->stopPlayback();
+    EXPECT_TRUE(fixture.summaries.empty());
+    EXPECT_EQ(fixture.lesson->scoreSummaryPanel(), nullptr);
+}
+
+} // namespace
+} // namespace quintavo
