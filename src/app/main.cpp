@@ -4,6 +4,7 @@
 // line).
 #include "catalogue/DataStore.h"
 #include "fills_video/FillViewController.h"
+#include "journal/screen/JournalRecorder.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"
 #include "platform/widgets/Hud.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     quintavo::ShellContext& context = quintavo::ShellContext::standard();
     quintavo::AppDelegate::didFinishLaunching(application, context.progress, context.store);
     quintavo::registerFillsPlayer();
+    quintavo::JournalRecorder::installForProgram();
 
     const quintavo::Pattern* pattern = nullptr;
     if (parser.isSet(patternOption)) {

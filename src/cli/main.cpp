@@ -3,6 +3,8 @@
 #include "CatalogueSummary.h"
 #include "CommandResult.h"
 #include "ExportCommand.h"
+#include "JournalCommand.h"
+#include "journal/PracticeJournal.h"
 #include "PlayCommand.h"
 #include "PlaybackOptions.h"
 #include "RenderCommand.h"
@@ -34,6 +36,10 @@ Commands:
   play PATTERN [options] [--mute CHANNELS] [--minutes M]
                              play it through the audio device, showing each limb's hits,
                              until it ends, M minutes pass or Ctrl-C
+  journal [--days N] [--csv]
+                             the practice journal: streak, minutes per day over the last N
+                             days (default 56) and the most practised patterns; with --csv
+                             its sessions (of the last N days, else all) as CSV
   help                       this text
 
   --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
@@ -153,6 +159,13 @@ int main(int argc, char** argv) {
         return runPlaybackCommand(PlaybackOptions::Command::render, rawArguments);
     if (command == QLatin1String("play"))
         return runPlaybackCommand(PlaybackOptions::Command::play, rawArguments);
+    if (command == QLatin1String("journal")) {
+        QString error;
+        const std::optional<cli::JournalOptions> options = cli::parseJournalOptions(arguments, &error);
+        if (!options)
+            return cli::report(cli::usageError, error);
+        return cli::journalCommand(*options, standardJournalPath());
+    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h")) {
         std::fputs(usage, stdout);

@@ -7,6 +7,7 @@
 #include "lesson/MuteSwitches.h"
 #include "lesson/PositionTracker.h"
 #include "lesson/PracticeAids.h"
+#include "lesson/PracticeSession.h"
 #include "lesson/TempoControl.h"
 #include "platform/widgets/PushTransition.h"
 #include "platform/widgets/Screen.h"
@@ -247,6 +248,8 @@ private:
     void setHighlighted(QAbstractButton* button, bool highlighted);
     void reportNoSound(const QString& text);
     QAbstractButton* muteButton(int index) const;
+    // Hands the playback that just ended to reportPracticeSession.
+    void finishPracticeSession();
     bool isTechnique() const;
     bool isRudiments() const;
     void applyLayoutSpacing();
@@ -258,6 +261,7 @@ private:
     ProgressStore& store;
 
     QPointer<VideoPlayerView> videoPlayerView;
+    PracticeSessionTracker practiceSession;
     MuteSwitches mutes;
     TempoControl tempo;
     PositionTracker position{4, 4, 1};

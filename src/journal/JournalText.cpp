@@ -1,0 +1,29 @@
+#include "JournalText.h"
+
+#include "catalogue/DataStore.h"
+
+#include <QHash>
+
+namespace quintavo {
+
+QString practiceTimeText(qint64 milliseconds) {
+    const qint64 minutes = (std::max<qint64>(milliseconds, 0) + 30'000) / 60'000;
+    if (minutes < 60)
+        return QStringLiteral("%1 min").arg(minutes);
+    return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString patternTitle(const QString& patternIdentifier) {
+    static const QHash<QString, QString> titles = [] {
+        QHash<QString, QString> byFullName;
+        for (const Genre& genre : DataStore::shared().genres)
+            for (const SubGenre& subGenre : genre.subGenres)
+                for (const Pattern& pattern : subGenre.patterns)
+                    byFullName.insert(pattern.fullName(),
+                                     pattern.name() + QStringLiteral(" · ") + pattern.subGenreName());
+        return byFullName;
+    }();
+    return titles.value(patternIdentifier, patternIdentifier);
+}
+
+} // namespace quintavo
