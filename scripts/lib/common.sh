@@ -16,7 +16,7 @@ QUINTAVO_PACKAGES=(
     libplist-dev
     libfluidsynth-dev jackd2 libjack-jackd2-dev
     librtmidi-dev
-    libqt6sql6-sqlite qt6-charts-dev
+    libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav
     libqt6svg6 xvfb xauth xdotool imagemagick desktop-file-utils appstream

@@ -40,6 +40,16 @@ template <class Condition> bool waitFor(Condition condition) {
     return condition();
 }
 
+// A shipped groove whose fills the fills player can build.
+Pattern shippedPatternWithFills() {
+    for (const Genre& genre : DataStore::shared().genres)
+        for (const SubGenre& subGenre : genre.subGenres)
+            for (const Pattern& pattern : subGenre.patterns)
+                if (pattern.fills && pattern.fills->size() > 1 && pattern.bars == 1)
+                    return pattern;
+    return {};
+}
+
 // A journal in a folder of its own that receives every finished playback,
 // and the players' settings in a file of their own.
 struct RecordingFixture {
@@ -79,13 +89,16 @@ TEST(JournalRecording, EveryPlaybackOfTenSecondsOrMoreBecomesOneEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.fills ? "fills " : "lesson ") << c.seconds);
         RecordingFixture fixture;
-        const Pattern pattern = lessonPattern("Grooves", "4/4", 1, c.fills ? 2 : 0);
+        const Pattern pattern = c.fills ? shippedPatternWithFills() : lessonPattern("Grooves", "4/4");
         std::unique_ptr<Screen> screen;
         if (c.fills) {
             auto* player = new FillViewController({&fixture.engine, &fixture.clock, &fixture.store});
             screen.reset(player);
             player->pattern = pattern;
             player->setUserTempo(100);
+            player->resize(900, 600);
+            player->show();
+            QApplication::processEvents();
             player->startFillPlayback();
             fixture.playFor(c.seconds);
             player->stopFillPlayback();
@@ -119,7 +132,8 @@ TEST(JournalRecording, ALessonEntryKeepsTheTrainersTempoTheMutesAndTheTimer) {
     RecordingFixture fixture;
     fixture.store.setPracticeTimer(1);
     fixture.store.setPracticeTempoIncrement(5);
-    fixture.store.setPracticeTempoInterval(10);
+    fixture.store.setPracticeTempoInterval(7);
+    fixture.store.setIsBassLineMuted(false);
     fixture.store.setIsCountInEnabled(false);
     LessonViewController lesson({&fixture.engine, &fixture.clock, &fixture.store});
     lesson.pattern = lessonPattern("Grooves", "4/4");
@@ -140,10 +154,10 @@ TEST(JournalRecording, ALessonEntryKeepsTheTrainersTempoTheMutesAndTheTimer) {
     EXPECT_TRUE(entry.timerRanToEnd);
     EXPECT_FALSE(entry.countIn);
     EXPECT_EQ(entry.tempoAtStart, 90);
-    // Six trainer steps of 5 in the minute; stopping restores 90 only after
-    // the entry has the tempo it stopped at.
-    EXPECT_EQ(entry.highestTempo, 120);
-    EXPECT_EQ(entry.tempoAtStop, 120);
+    // Eight trainer steps of 5 in the minute; stopping restores 90 only
+    // after the entry has the tempo it stopped at.
+    EXPECT_EQ(entry.highestTempo, 130);
+    EXPECT_EQ(entry.tempoAtStop, 130);
     EXPECT_EQ(lesson.userTempo(), 90);
     // Left hand (muted for a second) and the metronome (muted from the start).
     EXPECT_EQ(mutedChannelNames(entry.mutedChannels), (QStringList{"left hand", "metronome"}));

@@ -51,8 +51,9 @@ TEST_F(PracticeJournalTest, AVersionOneFileIsMigratedWithEveryEntryKept) {
             QStringList lines = statement.split(QLatin1Char('\n'));
             lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("--")); });
             statement = lines.join(QLatin1Char('\n')).trimmed();
-            if (!statement.isEmpty())
+            if (!statement.isEmpty()) {
                 ASSERT_TRUE(query.exec(statement)) << qPrintable(statement);
+            }
         }
     });
 

@@ -15,7 +15,7 @@ int TopPatternsModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TopPatternsModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : Column::columnCount;
+    return parent.isValid() ? 0 : columns;
 }
 
 QVariant TopPatternsModel::data(const QModelIndex& index, int role) const {

@@ -12,7 +12,8 @@ class TopPatternsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { pattern, time, sessions, columnCount };
+    enum Column { pattern, time, sessions };
+    static constexpr int columns = 3;
 
     using QAbstractTableModel::QAbstractTableModel;
 
