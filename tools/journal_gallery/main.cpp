@@ -50,7 +50,7 @@ QList<const Pattern*> samplePatterns() {
     QList<const Pattern*> patterns;
     for (const Genre& genre : DataStore::shared().genres)
         for (const SubGenre& subGenre : genre.subGenres)
-            if (!subGenre.patterns.isEmpty() && patterns.size() < 6 && genre.name != QLatin1String("Technique"))
+            if (!subGenre.patterns.isEmpty() && patterns.size() < 6 && genre.name() != QLatin1String("Technique"))
                 patterns.append(&subGenre.patterns.at(subGenre.patterns.size() / 2));
     return patterns;
 }

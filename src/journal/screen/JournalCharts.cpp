@@ -27,8 +27,7 @@ namespace {
 // plots sit on the screen's background rather than in a box of their own.
 void style(QChart* chart, bool dark) {
     chart->setTheme(dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
-    chart->setBackgroundBrush(systemBackground(dark));
-    chart->setBackgroundRoundness(0);
+    chart->setBackgroundVisible(false);
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->legend()->setLabelColor(labelColor(dark));
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -43,9 +42,21 @@ void styleAxis(QAbstractAxis* axis, bool dark) {
     axis->setLinePenColor(grid);
 }
 
-// A round upper end for a scale that starts at zero.
-double niceCeiling(double value, double step) {
-    return std::max(step, std::ceil(value / step) * step);
+// Ticks at round numbers: a step of 5, 10, 15, 30 or 60 giving at most
+// five intervals, and the scale ending on a tick.
+void roundTicks(QValueAxis* axis, double low, double high) {
+    double step = 60;
+    for (double candidate : {5.0, 10.0, 15.0, 30.0, 60.0})
+        if ((high - low) / candidate <= 5.0) {
+            step = candidate;
+            break;
+        }
+    const double first = std::floor(low / step) * step;
+    const double last = std::max(first + step, std::ceil(high / step) * step);
+    axis->setRange(first, last);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(first);
+    axis->setTickInterval(step);
 }
 
 } // namespace
@@ -87,8 +98,7 @@ QChart* dailyMinutes(const QList<DayMinutes>& days, bool dark) {
     series->attachAxis(weeks);
 
     auto* scale = new QValueAxis;
-    scale->setRange(0, niceCeiling(most, most > 60 ? 30 : 10));
-    scale->setTickCount(5);
+    roundTicks(scale, 0.0, most);
     scale->setLabelFormat(QStringLiteral("%d"));
     scale->setTitleText(QObject::tr("min"));
     styleAxis(scale, dark);
@@ -147,8 +157,7 @@ QChart* tempoOverTime(const QList<TempoPoint>& points, bool dark) {
     tempoDots->attachAxis(time);
 
     auto* bpm = new QValueAxis;
-    bpm->setRange(static_cast<double>(std::max<qint64>(0, (slowest - 10) / 10 * 10)),
-                  static_cast<double>((fastest + 19) / 10 * 10));
+    roundTicks(bpm, static_cast<double>(std::max<qint64>(0, slowest - 5)), static_cast<double>(fastest + 5));
     bpm->setLabelFormat(QStringLiteral("%d"));
     bpm->setTitleText(QObject::tr("BPM"));
     styleAxis(bpm, dark);
@@ -157,10 +166,12 @@ QChart* tempoOverTime(const QList<TempoPoint>& points, bool dark) {
     tempoDots->attachAxis(bpm);
 
     if (scored) {
-        accuracy->setPen(QPen(labelColor(dark), 1.5, Qt::DashLine));
+        accuracy->setPen(QPen(secondaryLabelColor(dark), 2, Qt::DashLine));
         chart->addSeries(accuracy);
         auto* percent = new QValueAxis;
         percent->setRange(0, 100);
+        // As many ticks as the tempo scale, so both share the grid lines.
+        percent->setTickCount(static_cast<int>(std::lround((bpm->max() - bpm->min()) / bpm->tickInterval())) + 1);
         percent->setLabelFormat(QStringLiteral("%d%%"));
         percent->setTitleText(QObject::tr("hit"));
         styleAxis(percent, dark);

@@ -62,7 +62,7 @@ JournalViewController::JournalViewController(JournalRecorder& recorder, QWidget*
     ui->setupUi(this);
     setObjectName(QStringLiteral("JournalViewController"));
     setTitle(tr("Practice Journal"));
-    setPreferredContentSize({980, 720});
+    setPreferredContentSize({960, 680});
     auto* close = new QAction(SymbolImages::icon(QStringLiteral("xmark")), tr("Close"), this);
     close->setObjectName(QStringLiteral("done"));
     connect(close, &QAction::triggered, this, &JournalViewController::done);
@@ -138,8 +138,11 @@ void JournalViewController::applyAppearance() {
         caption->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
     ui->streakValue->setStyleSheet(QStringLiteral("color: %1;").arg(systemRed(dark).name()));
     ui->unavailableLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(systemRed(dark).name()));
-    for (QChartView* view : {dailyView, tempoView})
-        view->setBackgroundBrush(systemBackground(dark));
+    // The plots are drawn straight onto the screen's own background.
+    for (QChartView* view : {dailyView, tempoView}) {
+        view->setBackgroundBrush(Qt::NoBrush);
+        view->setStyleSheet(QStringLiteral("background: transparent;"));
+    }
 }
 
 void JournalViewController::reload() {
