@@ -54,16 +54,21 @@ QString journalReport(const QList<JournalEntry>& entries, QDate today, int days,
     const int streak = currentStreak(entries, today, zone);
     QString text;
     text += QStringLiteral("Current streak: %1 %2\n").arg(streak).arg(streak == 1 ? "day" : "days");
-    text += QStringLiteral("Last %1 days:   %2\n").arg(days).arg(practiceTimeText(milliseconds(total)));
+    text += (days == 1 ? QStringLiteral("Today:          %1\n") : QStringLiteral("Last %1 days:   %2\n").arg(days))
+                .arg(practiceTimeText(milliseconds(total)));
     text += QStringLiteral("Last 7 days:    %1\n").arg(practiceTimeText(milliseconds(lastWeek)));
     text += QStringLiteral("\nMinutes per day:\n");
     constexpr int widest = 40;
     for (const DayMinutes& day : perDay) {
         const int bar = most > 0 ? static_cast<int>(std::lround(day.minutes / most * widest)) : 0;
-        text += QStringLiteral("  %1 %2 %3 %4\n")
-                    .arg(day.day.toString(Qt::ISODate), QLocale::c().dayName(day.day.dayOfWeek(), QLocale::ShortFormat))
-                    .arg(static_cast<qint64>(std::lround(day.minutes)), 4)
-                    .arg(QString(bar, QChar(0x2588)));
+        QString line = QStringLiteral("  %1 %2 %3")
+                           .arg(day.day.toString(Qt::ISODate),
+                                QLocale::c().dayName(day.day.dayOfWeek(), QLocale::ShortFormat))
+                           .arg(day.minutes, 6, 'f', 1);
+        // A bar for any practice at all, however short.
+        if (day.minutes > 0)
+            line += QLatin1Char(' ') + QString(std::max(bar, 1), QChar(0x2588));
+        text += line + QLatin1Char('\n');
     }
 
     // The patterns of the period: sessions that ended inside it.
@@ -105,9 +110,9 @@ int journalCommand(const JournalOptions& options, const QString& path) {
         std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
         return std::fflush(stdout) == 0 ? succeeded : failed;
     }
-    const QString text = QStringLiteral("Practice journal: %1 (%2 sessions)\n")
-                             .arg(path)
-                             .arg(entries.size()) +
+    const QString text = QStringLiteral("Practice journal: %1 (%2)\n")
+                             .arg(path, entries.size() == 1 ? QStringLiteral("1 session")
+                                                            : QStringLiteral("%1 sessions").arg(entries.size())) +
                          journalReport(entries, today, options.days.value_or(JournalOptions::defaultDays), zone);
     std::fputs(text.toUtf8().constData(), stdout);
     return succeeded;

@@ -7,7 +7,10 @@
 namespace quintavo {
 
 QString practiceTimeText(qint64 milliseconds) {
-    const qint64 minutes = (std::max<qint64>(milliseconds, 0) + 30'000) / 60'000;
+    const qint64 seconds = (std::max<qint64>(milliseconds, 0) + 500) / 1000;
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    const qint64 minutes = (seconds + 30) / 60;
     if (minutes < 60)
         return QStringLiteral("%1 min").arg(minutes);
     return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));

@@ -5,7 +5,7 @@
 
 namespace quintavo {
 
-// How the journal writes a practice time: "45 min", "1 h 05 min".
+// How the journal writes a practice time: "40 s", "45 min", "1 h 05 min".
 QString practiceTimeText(qint64 milliseconds);
 
 // The name a pattern identifier (Pattern::fullName) shows under, from the

@@ -1,5 +1,8 @@
 #include "JournalRecorder.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <cmath>
 
 namespace quintavo {
@@ -35,8 +38,12 @@ JournalRecorder::JournalRecorder(QString path, PracticeJournal::Options options,
 JournalRecorder::~JournalRecorder() = default;
 
 JournalRecorder& JournalRecorder::shared() {
-    static JournalRecorder recorder(standardJournalPath());
-    return recorder;
+    // Owned by the application object, so the database connection is closed
+    // while Qt SQL's own globals still exist, never during static destruction.
+    static QPointer<JournalRecorder> recorder;
+    if (!recorder)
+        recorder = new JournalRecorder(standardJournalPath(), {}, QCoreApplication::instance());
+    return *recorder;
 }
 
 void JournalRecorder::installForProgram() {

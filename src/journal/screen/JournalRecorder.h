@@ -24,7 +24,8 @@ public:
     explicit JournalRecorder(QString path, PracticeJournal::Options options = {}, QObject* parent = nullptr);
     ~JournalRecorder() override;
 
-    // The program's recorder, on standardJournalPath().
+    // The program's recorder, on standardJournalPath(), owned by the
+    // application object.
     static JournalRecorder& shared();
     // Makes the shared recorder the receiver of every finished playback.
     static void installForProgram();

@@ -31,9 +31,17 @@ JournalSettingsSection::JournalSettingsSection(QWidget* parent) : QWidget(parent
     button->setAutoDefault(false);
     row->addWidget(button);
     connect(button, &QPushButton::clicked, this, &JournalSettingsSection::openJournal);
-    const auto applyAppearance = [detail] {
-        detail->setStyleSheet(
-            QStringLiteral("color: %1;").arg(secondaryLabelColor(Appearance::shared().isDark()).name()));
+    // Like the settings screen's own buttons: red text on a light red fill.
+    const auto applyAppearance = [detail, this] {
+        const bool dark = Appearance::shared().isDark();
+        detail->setStyleSheet(QStringLiteral("color: %1;").arg(secondaryLabelColor(dark).name()));
+        const QColor red = systemRed(dark);
+        QColor fill = red;
+        fill.setAlpha(dark ? 60 : 30);
+        button->setStyleSheet(QStringLiteral("QPushButton { border-radius: 6px; padding: 8px 16px; color: %1;"
+                                             " background: %2; border: none; }"
+                                             "QPushButton:focus { border: 2px solid %1; }")
+                                  .arg(red.name(), fill.name(QColor::HexArgb)));
     };
     applyAppearance();
     connect(&Appearance::shared(), &Appearance::changed, detail, applyAppearance);
