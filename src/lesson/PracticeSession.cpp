@@ -42,6 +42,11 @@ void PracticeSessionTracker::practiceTimerRanToEnd() {
         session.timerRanToEnd = true;
 }
 
+void PracticeSessionTracker::scored(const PracticeScore& score) {
+    if (running)
+        session.score = score;
+}
+
 std::optional<PracticeSession> PracticeSessionTracker::end(double now, qint64 tempoAtStop) {
     if (!running)
         return std::nullopt;

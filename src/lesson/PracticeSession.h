@@ -59,6 +59,8 @@ public:
     void tempoChanged(qint64 tempo);
     void channelMuted(int channel, bool muted);
     void practiceTimerRanToEnd();
+    // The kit was scored over this playback: the summary goes with it.
+    void scored(const PracticeScore& score);
     // The playback stopped: its session, or nothing when none was running.
     std::optional<PracticeSession> end(double now, qint64 tempoAtStop);
 

@@ -165,6 +165,19 @@ TEST(JournalRecording, ALessonEntryKeepsTheTrainersTempoTheMutesAndTheTimer) {
     EXPECT_LE(entry.durationMilliseconds, 62'000);
 }
 
+TEST(JournalRecording, AScoredSessionKeepsItsSummary) {
+    PracticeSessionTracker tracker;
+    tracker.scored({1, 1, 0, 0, 0.0, 0.0}); // no playback yet: ignored
+    tracker.begin({QStringLiteral("Funk-Ghost Notes"), PracticeSession::Player::lesson, 96, true, {}}, 10.0);
+    tracker.scored({240, 228, 12, 5, -4.5, 9.25});
+    const std::optional<PracticeSession> session = tracker.end(130.0, 96);
+    ASSERT_TRUE(session.has_value());
+    const JournalEntry entry = journalEntryFor(*session);
+    EXPECT_EQ(entry.durationMilliseconds, 120'000);
+    EXPECT_EQ(entry.score, (JournalScore{240, 228, 12, 5, -4.5, 9.25}));
+    EXPECT_FALSE(tracker.end(140.0, 96).has_value());
+}
+
 const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
 const QDate today(2026, 5, 20);
 

@@ -2,7 +2,8 @@
 // shipped patterns (a few rest days, tempos that climb, e-kit scores on one
 // pattern), light and dark, at 1280 × 800 and 800 × 600. With --journal FILE
 // the sample journal is written to FILE and kept, so the program can be
-// started on it (QUINTAVO_JOURNAL_FILE=FILE).
+// started on it (QUINTAVO_JOURNAL_FILE=FILE). Last, the screen over an
+// unreadable file, light and dark.
 #include "catalogue/DataStore.h"
 #include "journal/PracticeJournal.h"
 #include "journal/screen/JournalRecorder.h"
@@ -153,6 +154,25 @@ int main(int argc, char** argv) {
             runFor(300);
             written &= save(sheet.grab().toImage(), folder.filePath(QStringLiteral("journal-%1-%2.png").arg(look, size)));
         }
+    }
+    // The screen over a file that is no journal: it says why, and nothing else.
+    const QString unreadable = scratch.filePath(QStringLiteral("unreadable.sqlite"));
+    QFile garbage(unreadable);
+    if (garbage.open(QIODevice::WriteOnly))
+        garbage.write(QByteArray(4096, '\x7f'));
+    garbage.close();
+    JournalRecorder unavailable(unreadable);
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(palette(dark));
+        Appearance::shared().force(dark);
+        auto* screen = new JournalViewController(unavailable);
+        NavigationStack sheet(screen);
+        sheet.resize(760, 560);
+        sheet.show();
+        runFor(300);
+        written &= save(sheet.grab().toImage(),
+                        folder.filePath(QStringLiteral("journal-unavailable-%1.png")
+                                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
     }
     return written ? 0 : 1;
 }

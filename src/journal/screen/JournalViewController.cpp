@@ -68,6 +68,12 @@ JournalViewController::JournalViewController(JournalRecorder& recorder, QWidget*
     connect(close, &QAction::triggered, this, &JournalViewController::done);
     setRightItems({close});
 
+    // Without a journal, its reason is all the screen shows, from the top.
+    ui->unavailableLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui->unavailableLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    QFont reasonFont = ui->unavailableLabel->font();
+    reasonFont.setPointSizeF(reasonFont.pointSizeF() * 1.15);
+    ui->unavailableLabel->setFont(reasonFont);
     dailyView = embedChartView(ui->dailyChartArea);
     tempoView = embedChartView(ui->tempoChartArea);
     topPatternsModel = new TopPatternsModel(this);
@@ -137,7 +143,7 @@ void JournalViewController::applyAppearance() {
     for (QLabel* caption : {ui->streakCaption, ui->weekCaption, ui->weeksCaption, ui->sessionsCaption, ui->emptyLabel})
         caption->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
     ui->streakValue->setStyleSheet(QStringLiteral("color: %1;").arg(systemRed(dark).name()));
-    ui->unavailableLabel->setStyleSheet(QStringLiteral("color: %1; font-weight: 600;").arg(systemRed(dark).name()));
+    ui->unavailableLabel->setStyleSheet(QStringLiteral("color: %1;").arg(labelColor(dark).name()));
     // The plots are drawn straight onto the screen's own background.
     for (QChartView* view : {dailyView, tempoView}) {
         view->setBackgroundBrush(Qt::NoBrush);
@@ -150,11 +156,13 @@ void JournalViewController::reload() {
     const bool available = journal.isAvailable();
     ui->unavailableLabel->setVisible(!available);
     ui->content->setVisible(available);
-    ui->exportButton->setEnabled(available);
-    ui->deleteButton->setEnabled(available);
+    for (QPushButton* button : {ui->exportButton, ui->deleteButton}) {
+        button->setEnabled(available);
+        button->setVisible(available);
+    }
     if (!available) {
         ui->unavailableLabel->setText(
-            tr("The practice journal is unavailable: %1.\nQuintavo keeps running without it and does not "
+            tr("The practice journal is unavailable: %1.\n\nQuintavo keeps running without it and does not "
                "record practice; the file %2 is left as it is.")
                 .arg(journal.unavailableReason(), QDir::toNativeSeparators(journal.path())));
         return;
