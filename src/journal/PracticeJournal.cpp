@@ -180,6 +180,12 @@ bool PracticeJournal::fileIsOurs(int* version) {
 bool PracticeJournal::migrate(QSqlDatabase& database) {
     QSqlQuery query(database);
     query.setForwardOnly(true);
+    // An up-to-date file needs no lock, so a second instance writing at this
+    // moment cannot keep the journal from opening.
+    if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next() &&
+        query.value(0).toInt() == schemaVersion)
+        return true;
+    query.finish();
     // The version is read again under the write lock: a second instance may
     // have migrated the file since it was looked at.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {

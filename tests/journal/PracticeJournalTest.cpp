@@ -204,6 +204,12 @@ TEST_F(PracticeJournalTest, ALockedJournalSkipsTheEntryWithAConsoleLineAndRecove
         EXPECT_EQ(printed, "❌ Practice journal locked by another Quintavo: the session of Rock-Locked Out was not "
                            "kept\n");
 
+        // Opening meanwhile (a third instance starting) still works.
+        {
+            PracticeJournal starting(path, PracticeJournal::Options{30});
+            EXPECT_TRUE(starting.isAvailable()) << qPrintable(starting.unavailableReason());
+        }
+
         ASSERT_TRUE(hold.exec(QStringLiteral("ROLLBACK")));
         other.close();
     }
