@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -41,7 +42,6 @@ QString benchFolder() {
 }
 
 void AddEntry(benchmark::State& state) {
-    QDir(benchFolder()).removeRecursively();
     PracticeJournal journal(QDir(benchFolder()).filePath(QStringLiteral("add.sqlite")));
     qint64 n = 0;
     for (auto _ : state) {
@@ -49,20 +49,31 @@ void AddEntry(benchmark::State& state) {
         if (journal.add(entry) != PracticeJournal::AddOutcome::added)
             state.SkipWithError("the entry was not kept");
     }
-    QDir(benchFolder()).removeRecursively();
 }
 BENCHMARK(AddEntry)->Unit(benchmark::kMillisecond)->Iterations(300);
 
-void OpenScreenWithTenThousandEntriesToFirstPaint(benchmark::State& state) {
-    QDir(benchFolder()).removeRecursively();
-    const QString path = QDir(benchFolder()).filePath(QStringLiteral("screen.sqlite"));
-    {
-        PracticeJournal journal(path);
-        for (qint64 n = 0; n < 10'000; ++n) {
-            JournalEntry entry = sampleEntry(n);
-            journal.add(entry);
-        }
+QString tenThousandEntries() {
+    const QString path = QDir(benchFolder()).filePath(QStringLiteral("ten-thousand.sqlite"));
+    if (QFileInfo::exists(path))
+        return path;
+    PracticeJournal journal(path);
+    for (qint64 n = 0; n < 10'000; ++n) {
+        JournalEntry entry = sampleEntry(n);
+        journal.add(entry);
     }
+    return path;
+}
+
+// The part of opening the screen that is reading the file.
+void ReadTenThousandEntries(benchmark::State& state) {
+    PracticeJournal journal(tenThousandEntries());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(journal.entries().size());
+}
+BENCHMARK(ReadTenThousandEntries)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void OpenScreenWithTenThousandEntriesToFirstPaint(benchmark::State& state) {
+    const QString path = tenThousandEntries();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -74,7 +85,6 @@ void OpenScreenWithTenThousandEntriesToFirstPaint(benchmark::State& state) {
         benchmark::DoNotOptimize(painted.cacheKey());
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
-    QDir(benchFolder()).removeRecursively();
 }
 BENCHMARK(OpenScreenWithTenThousandEntriesToFirstPaint)
     ->UseManualTime()
@@ -88,7 +98,9 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
+    QDir(benchFolder()).removeRecursively();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    QDir(benchFolder()).removeRecursively();
     return 0;
 }

@@ -18,8 +18,9 @@ const QList<QStringList>& journalMigrationSteps() {
                         " timer_completed INTEGER NOT NULL)"),
          QStringLiteral("CREATE INDEX sessions_by_start ON sessions (started_at_ms)")},
         // Version 2: which player the session came from, the e-kit score
-        // summary (empty when nothing was scored), and a pattern index for
-        // the tempo plot.
+        // summary (empty when nothing was scored), and indexes for what the
+        // journal screen asks: the sessions that end inside the plotted
+        // weeks, and each pattern's total time (read from the index alone).
         {QStringLiteral("ALTER TABLE sessions ADD COLUMN source TEXT NOT NULL DEFAULT 'lesson'"),
          QStringLiteral("ALTER TABLE sessions ADD COLUMN score_expected INTEGER"),
          QStringLiteral("ALTER TABLE sessions ADD COLUMN score_hit INTEGER"),
@@ -27,7 +28,8 @@ const QList<QStringList>& journalMigrationSteps() {
          QStringLiteral("ALTER TABLE sessions ADD COLUMN score_extra INTEGER"),
          QStringLiteral("ALTER TABLE sessions ADD COLUMN score_mean_offset_ms REAL"),
          QStringLiteral("ALTER TABLE sessions ADD COLUMN score_mean_absolute_offset_ms REAL"),
-         QStringLiteral("CREATE INDEX sessions_by_pattern ON sessions (pattern, started_at_ms)")},
+         QStringLiteral("CREATE INDEX sessions_by_end ON sessions (started_at_ms + duration_ms)"),
+         QStringLiteral("CREATE INDEX sessions_by_pattern ON sessions (pattern, duration_ms)")},
     };
     return steps;
 }

@@ -325,6 +325,22 @@ qint64 PracticeJournal::entryCount() const {
     return query.value(0).toLongLong();
 }
 
+QList<PatternTime> PracticeJournal::patternTotals() const {
+    QList<PatternTime> totals;
+    if (!available)
+        return totals;
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT pattern, sum(duration_ms) AS total, count(*) FROM sessions"
+                                   " GROUP BY pattern ORDER BY total DESC, pattern"))) {
+        consoleLine(QStringLiteral("❌ Practice journal could not be read: %1").arg(describe(query.lastError())));
+        return totals;
+    }
+    while (query.next())
+        totals.append({query.value(0).toString(), query.value(1).toLongLong(), query.value(2).toInt()});
+    return totals;
+}
+
 bool PracticeJournal::deleteAllEntries() {
     if (!available)
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JournalEntry.h"
+#include "JournalStatistics.h"
 
 #include <QList>
 #include <QString>
@@ -59,6 +60,9 @@ public:
     QList<JournalEntry> entriesEndingAfter(const QDateTime& since) const;
     QList<JournalEntry> entriesForPattern(const QString& patternIdentifier) const;
     qint64 entryCount() const;
+    // Time and sessions per pattern, most time first (ties by identifier),
+    // summed by SQLite without reading the entries.
+    QList<PatternTime> patternTotals() const;
 
     // Forgets every entry; the file stays, empty.
     bool deleteAllEntries();

@@ -119,6 +119,27 @@ TEST_F(PracticeJournalTest, AnEntryReadsBackAsItWasWritten) {
     EXPECT_EQ(reopened.entries(), (QList<JournalEntry>{fills, scored}));
 }
 
+TEST_F(PracticeJournalTest, PatternTotalsAgreeWithTheEntries) {
+    PracticeJournal journal(path);
+    const struct {
+        const char* pattern;
+        qint64 minutes;
+    } sessions[] = {{"Rock-B", 10}, {"Rock-A", 30}, {"Funk-C", 25}, {"Funk-C", 5}, {"Jazz-D", 30}, {"Rock-B", 1}};
+    for (const auto& session : sessions) {
+        JournalEntry entry = entryAt(someMorning, session.minutes, QString::fromLatin1(session.pattern));
+        ASSERT_EQ(journal.add(entry), PracticeJournal::AddOutcome::added);
+    }
+    const QList<PatternTime> totals = journal.patternTotals();
+    const QList<PatternTime> expected = topPatterns(journal.entries(), -1);
+    ASSERT_EQ(totals.size(), 4);
+    ASSERT_EQ(totals.size(), expected.size());
+    for (qsizetype index = 0; index < totals.size(); ++index) {
+        EXPECT_EQ(totals.at(index).patternIdentifier, expected.at(index).patternIdentifier);
+        EXPECT_EQ(totals.at(index).milliseconds, expected.at(index).milliseconds);
+        EXPECT_EQ(totals.at(index).sessions, expected.at(index).sessions);
+    }
+}
+
 TEST_F(PracticeJournalTest, DeletingEmptiesTheJournalAndKeepsItUsable) {
     PracticeJournal journal(path);
     for (int day = 0; day < 3; ++day) {

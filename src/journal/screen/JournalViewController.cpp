@@ -168,30 +168,38 @@ void JournalViewController::reload() {
         return;
     }
 
-    const QList<JournalEntry> entries = journal.entries();
+    // Only the plotted weeks are read entry by entry; totals per pattern are
+    // summed by the database, so a long journal opens as fast as a short one.
     const QDate lastDay = today();
+    const QList<JournalEntry> entries =
+        journal.entriesEndingAfter(startOfDay(lastDay.addDays(1 - plottedDays), zone));
     const QList<DayMinutes> days = minutesPerDay(entries, lastDay, plottedDays, zone);
     const auto minutesOf = [](auto first, auto last) {
         return std::accumulate(first, last, 0.0, [](double sum, const DayMinutes& day) { return sum + day.minutes; });
     };
     const double lastWeek = minutesOf(days.end() - 7, days.end());
     const double lastWeeks = minutesOf(days.begin(), days.end());
-    const int streak = currentStreak(entries, lastDay, zone);
+    int streak = currentStreak(entries, lastDay, zone);
+    // A streak as long as the plotted weeks may reach further back.
+    if (streak >= plottedDays - 1)
+        streak = currentStreak(journal.entries(), lastDay, zone);
+    const qint64 sessionCount = journal.entryCount();
+    const QList<PatternTime> patterns = journal.patternTotals();
     ui->streakValue->setText(QString::number(streak));
     ui->streakCaption->setText(streak == 1 ? tr("day in a row") : tr("days in a row"));
     ui->weekValue->setText(practiceTimeText(static_cast<qint64>(lastWeek * 60'000.0)));
     ui->weeksValue->setText(practiceTimeText(static_cast<qint64>(lastWeeks * 60'000.0)));
-    ui->sessionsValue->setText(QString::number(entries.size()));
-    ui->emptyLabel->setVisible(entries.isEmpty());
+    ui->sessionsValue->setText(QString::number(sessionCount));
+    ui->emptyLabel->setVisible(sessionCount == 0);
     ui->dailyTitle->setText(tr("Minutes per day, last 8 weeks"));
     replaceChart(dailyView, JournalCharts::dailyMinutes(days, dark));
 
-    topPatternsModel->setPatterns(quintavo::topPatterns(entries, listedPatterns));
+    topPatternsModel->setPatterns(patterns.mid(0, listedPatterns));
     const QString chosen = selectedPattern();
     {
         const QSignalBlocker quiet(ui->patternChooser);
         ui->patternChooser->clear();
-        for (const PatternTime& pattern : quintavo::topPatterns(entries, -1))
+        for (const PatternTime& pattern : patterns)
             ui->patternChooser->addItem(patternTitle(pattern.patternIdentifier), pattern.patternIdentifier);
         const int again = ui->patternChooser->findData(chosen);
         ui->patternChooser->setCurrentIndex(again >= 0 ? again : 0);
