@@ -67,5 +67,42 @@ TEST(JournalCrash, AKilledWriterLeavesEveryEarlierEntryReadable) {
     });
 }
 
+// A disk that fills up: the writer may not grow any file past 512 KiB, so
+// the log (WAL) runs out of room in the middle of some entry's transaction.
+TEST(JournalCrash, AFullDiskRefusesTheEntryBeingWrittenAndKeepsEveryEarlierOne) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("practice-journal.sqlite"));
+    QProcess writer;
+    writer.start(QStringLiteral(QUINTAVO_JOURNAL_WRITER), {path, QStringLiteral("--file-size-limit"),
+                                                            QString::number(512 * 1024)});
+    ASSERT_TRUE(writer.waitForStarted(30'000));
+    // A hang guard only: the writer stops by itself once a write is refused.
+    ASSERT_TRUE(writer.waitForFinished(60'000));
+    EXPECT_EQ(writer.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(writer.exitCode(), 3);
+    QList<qint64> kept;
+    bool refused = false;
+    for (const QByteArray& line : writer.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("kept "))
+            kept.append(line.mid(5).toLongLong());
+        refused |= line == "refused";
+    }
+    EXPECT_TRUE(refused);
+    ASSERT_GE(kept.size(), 10);
+
+    PracticeJournal journal(path);
+    ASSERT_TRUE(journal.isAvailable()) << qPrintable(journal.unavailableReason());
+    QList<qint64> present;
+    for (const JournalEntry& entry : journal.entries())
+        present.append(entry.id);
+    EXPECT_EQ(present, kept);
+    // With room again, writing goes on.
+    JournalEntry next = entryAt(QDateTime::currentDateTimeUtc(), 12);
+    EXPECT_EQ(journal.add(next), PracticeJournal::AddOutcome::added);
+    withConnection(path, [](QSqlDatabase& database) {
+        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    });
+}
+
 } // namespace
 } // namespace quintavo
