@@ -1,17 +1,20 @@
 #include "JournalCharts.h"
 
+#include "journal/JournalText.h"
 #include "platform/widgets/SystemColors.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCursor>
 #include <QDateTimeAxis>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QScatterSeries>
+#include <QToolTip>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -74,6 +77,17 @@ QChart* dailyMinutes(const QList<DayMinutes>& days, bool dark) {
     }
     minutes->setColor(systemRed(dark));
     minutes->setBorderColor(Qt::transparent);
+    // Pointing at a bar tells its day and time.
+    QObject::connect(minutes, &QBarSet::hovered, minutes, [days](bool entered, int index) {
+        if (!entered || index < 0 || index >= days.size()) {
+            QToolTip::hideText();
+            return;
+        }
+        const DayMinutes& day = days.at(index);
+        QToolTip::showText(QCursor::pos(),
+                           QStringLiteral("%1: %2").arg(QLocale().toString(day.day, QStringLiteral("ddd d MMM")),
+                                                        practiceTimeText(std::llround(day.minutes * 60'000.0))));
+    });
     auto* series = new QBarSeries;
     series->setBarWidth(0.7);
     series->append(minutes);
