@@ -7,7 +7,6 @@
 #include "journal/PracticeJournal.h"
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -49,12 +48,15 @@ QString journalReport(const QList<JournalEntry>& entries, QDate today, int days,
     double lastWeek = 0.0;
     for (const DayMinutes& day : minutesPerDay(entries, today, 7, zone))
         lastWeek += day.minutes;
-    const auto milliseconds = [](double minutes) { return static_cast<qint64>(std::llround(minutes * 60'000.0)); };
+    const auto milliseconds = [](double minutes) {
+        return static_cast<qint64>(std::llround(minutes * 60'000.0));
+    };
 
     const int streak = currentStreak(entries, today, zone);
     QString text;
     text += QStringLiteral("Current streak: %1 %2\n").arg(streak).arg(streak == 1 ? "day" : "days");
-    text += (days == 1 ? QStringLiteral("Today:          %1\n") : QStringLiteral("Last %1 days:   %2\n").arg(days))
+    text += (days == 1 ? QStringLiteral("Today:          %1\n")
+                       : QStringLiteral("Last %1 days:   %2\n").arg(days))
                 .arg(practiceTimeText(milliseconds(total)));
     text += QStringLiteral("Last 7 days:    %1\n").arg(practiceTimeText(milliseconds(lastWeek)));
     text += QStringLiteral("\nMinutes per day:\n");
@@ -102,18 +104,20 @@ int journalCommand(const JournalOptions& options, const QString& path) {
         if (!journal.isAvailable())
             return report(failed, QStringLiteral("the practice journal %1 is unavailable: %2")
                                       .arg(path, journal.unavailableReason()));
-        entries = options.days ? journal.entriesEndingAfter(startOfDay(today.addDays(1 - *options.days), zone))
-                               : journal.entries();
+        entries = options.days
+                      ? journal.entriesEndingAfter(startOfDay(today.addDays(1 - *options.days), zone))
+                      : journal.entries();
     }
     if (options.csv) {
         const QByteArray csv = journalCsv(entries, zone);
         std::fwrite(csv.constData(), 1, static_cast<std::size_t>(csv.size()), stdout);
         return std::fflush(stdout) == 0 ? succeeded : failed;
     }
-    const QString text = QStringLiteral("Practice journal: %1 (%2)\n")
-                             .arg(path, entries.size() == 1 ? QStringLiteral("1 session")
-                                                            : QStringLiteral("%1 sessions").arg(entries.size())) +
-                         journalReport(entries, today, options.days.value_or(JournalOptions::defaultDays), zone);
+    const QString text =
+        QStringLiteral("Practice journal: %1 (%2)\n")
+            .arg(path, entries.size() == 1 ? QStringLiteral("1 session")
+                                           : QStringLiteral("%1 sessions").arg(entries.size())) +
+        journalReport(entries, today, options.days.value_or(JournalOptions::defaultDays), zone);
     std::fputs(text.toUtf8().constData(), stdout);
     return succeeded;
 }

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QStringList>
 #include <QTimeZone>
-
 #include <optional>
 
 namespace quintavo::cli {

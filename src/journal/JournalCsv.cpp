@@ -24,14 +24,14 @@ QString number(double value) {
 
 QByteArray journalCsv(const QList<JournalEntry>& entries, const QTimeZone& zone) {
     static const QStringList header{
-        QStringLiteral("started_at"),       QStringLiteral("pattern"),
-        QStringLiteral("player"),           QStringLiteral("duration_seconds"),
-        QStringLiteral("tempo_start"),      QStringLiteral("tempo_stop"),
-        QStringLiteral("tempo_highest"),    QStringLiteral("count_in"),
-        QStringLiteral("muted_channels"),   QStringLiteral("timer_ran_to_end"),
-        QStringLiteral("expected"),         QStringLiteral("hit"),
-        QStringLiteral("missed"),           QStringLiteral("extra"),
-        QStringLiteral("mean_offset_ms"),   QStringLiteral("mean_absolute_offset_ms")};
+        QStringLiteral("started_at"),     QStringLiteral("pattern"),
+        QStringLiteral("player"),         QStringLiteral("duration_seconds"),
+        QStringLiteral("tempo_start"),    QStringLiteral("tempo_stop"),
+        QStringLiteral("tempo_highest"),  QStringLiteral("count_in"),
+        QStringLiteral("muted_channels"), QStringLiteral("timer_ran_to_end"),
+        QStringLiteral("expected"),       QStringLiteral("hit"),
+        QStringLiteral("missed"),         QStringLiteral("extra"),
+        QStringLiteral("mean_offset_ms"), QStringLiteral("mean_absolute_offset_ms")};
     QString text = header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const JournalEntry& entry : entries) {
         QStringList row{entry.startedAt.toTimeZone(zone).toString(Qt::ISODate),
@@ -47,7 +47,8 @@ QByteArray journalCsv(const QList<JournalEntry>& entries, const QTimeZone& zone)
         if (entry.score) {
             row << QString::number(entry.score->expected) << QString::number(entry.score->hit)
                 << QString::number(entry.score->missed) << QString::number(entry.score->extra)
-                << number(entry.score->meanOffsetMilliseconds) << number(entry.score->meanAbsoluteOffsetMilliseconds);
+                << number(entry.score->meanOffsetMilliseconds)
+                << number(entry.score->meanAbsoluteOffsetMilliseconds);
         } else {
             for (int field = 0; field < 6; ++field)
                 row << QString();

@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QSet>
-
 #include <algorithm>
 
 namespace quintavo {
@@ -14,8 +13,7 @@ QDateTime startOfDay(QDate day, const QTimeZone& zone) {
 namespace {
 
 // Calls `add(day, milliseconds)` for each calendar day the entry touches.
-template <typename Add>
-void splitByDay(const JournalEntry& entry, const QTimeZone& zone, Add add) {
+template <typename Add> void splitByDay(const JournalEntry& entry, const QTimeZone& zone, Add add) {
     qint64 cursor = entry.startedAt.toMSecsSinceEpoch();
     const qint64 end = cursor + std::max<qint64>(entry.durationMilliseconds, 0);
     QDate day = entry.startedAt.toTimeZone(zone).date();
@@ -31,7 +29,8 @@ void splitByDay(const JournalEntry& entry, const QTimeZone& zone, Add add) {
 
 } // namespace
 
-QList<DayMinutes> minutesPerDay(const QList<JournalEntry>& entries, QDate lastDay, int days, const QTimeZone& zone) {
+QList<DayMinutes> minutesPerDay(const QList<JournalEntry>& entries, QDate lastDay, int days,
+                                const QTimeZone& zone) {
     QList<DayMinutes> result;
     if (days <= 0)
         return result;

@@ -19,7 +19,8 @@ struct DayMinutes {
 };
 
 // Minutes practised on each of `days` days ending with `lastDay`, oldest first.
-QList<DayMinutes> minutesPerDay(const QList<JournalEntry>& entries, QDate lastDay, int days, const QTimeZone& zone);
+QList<DayMinutes> minutesPerDay(const QList<JournalEntry>& entries, QDate lastDay, int days,
+                                const QTimeZone& zone);
 
 // Days in a row with practice, up to today; today counts once practised and
 // does not break the streak before that.

@@ -23,7 +23,7 @@ QString patternTitle(const QString& patternIdentifier) {
             for (const SubGenre& subGenre : genre.subGenres)
                 for (const Pattern& pattern : subGenre.patterns)
                     byFullName.insert(pattern.fullName(),
-                                     pattern.name() + QStringLiteral(" · ") + pattern.subGenreName());
+                                      pattern.name() + QStringLiteral(" · ") + pattern.subGenreName());
         return byFullName;
     }();
     return titles.value(patternIdentifier, patternIdentifier);

@@ -106,7 +106,8 @@ void PracticeJournal::open(const Options& options) {
     }
     QSqlDatabase database = QSqlDatabase::addDatabase(driverName, connectionName);
     database.setDatabaseName(filePath);
-    const QString busyTimeout = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMilliseconds);
+    const QString busyTimeout =
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(options.busyTimeoutMilliseconds);
 
     const QFileInfo file(filePath);
     if (file.exists()) {
@@ -208,7 +209,8 @@ bool PracticeJournal::migrate(QSqlDatabase& database) {
             if (!query.exec(statement)) {
                 const QString why = describe(query.lastError());
                 query.exec(QStringLiteral("ROLLBACK"));
-                becomeUnavailable(QStringLiteral("updating the journal to version %1 failed: %2").arg(step + 1).arg(why));
+                becomeUnavailable(
+                    QStringLiteral("updating the journal to version %1 failed: %2").arg(step + 1).arg(why));
                 return false;
             }
         }
@@ -235,7 +237,8 @@ PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
     // for another process to let go of it.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         if (isBusy(query.lastError())) {
-            consoleLine(QStringLiteral("❌ Practice journal locked by another Quintavo: the session of %1 was not kept")
+            consoleLine(QStringLiteral(
+                            "❌ Practice journal locked by another Quintavo: the session of %1 was not kept")
                             .arg(entry.patternIdentifier));
             return AddOutcome::busy;
         }
@@ -263,7 +266,8 @@ PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
     query.bindValue(QStringLiteral(":hit"), optionalInteger(entry.score, &JournalScore::hit));
     query.bindValue(QStringLiteral(":missed"), optionalInteger(entry.score, &JournalScore::missed));
     query.bindValue(QStringLiteral(":extra"), optionalInteger(entry.score, &JournalScore::extra));
-    query.bindValue(QStringLiteral(":meanOffset"), optionalReal(entry.score, &JournalScore::meanOffsetMilliseconds));
+    query.bindValue(QStringLiteral(":meanOffset"),
+                    optionalReal(entry.score, &JournalScore::meanOffsetMilliseconds));
     query.bindValue(QStringLiteral(":meanAbsoluteOffset"),
                     optionalReal(entry.score, &JournalScore::meanAbsoluteOffsetMilliseconds));
     if (!query.exec()) {
@@ -292,11 +296,13 @@ QList<JournalEntry> PracticeJournal::select(const QString& condition, const QLis
         return found;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM sessions %2 ORDER BY started_at_ms, id").arg(columns, condition));
+    query.prepare(
+        QStringLiteral("SELECT %1 FROM sessions %2 ORDER BY started_at_ms, id").arg(columns, condition));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
-        consoleLine(QStringLiteral("❌ Practice journal could not be read: %1").arg(describe(query.lastError())));
+        consoleLine(
+            QStringLiteral("❌ Practice journal could not be read: %1").arg(describe(query.lastError())));
         return found;
     }
     while (query.next())
@@ -333,7 +339,8 @@ QList<PatternTime> PracticeJournal::patternTotals() const {
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT pattern, sum(duration_ms) AS total, count(*) FROM sessions"
                                    " GROUP BY pattern ORDER BY total DESC, pattern"))) {
-        consoleLine(QStringLiteral("❌ Practice journal could not be read: %1").arg(describe(query.lastError())));
+        consoleLine(
+            QStringLiteral("❌ Practice journal could not be read: %1").arg(describe(query.lastError())));
         return totals;
     }
     while (query.next())
@@ -346,7 +353,8 @@ bool PracticeJournal::deleteAllEntries() {
         return false;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     if (!query.exec(QStringLiteral("DELETE FROM sessions"))) {
-        consoleLine(QStringLiteral("❌ Practice journal could not be emptied: %1").arg(describe(query.lastError())));
+        consoleLine(
+            QStringLiteral("❌ Practice journal could not be emptied: %1").arg(describe(query.lastError())));
         return false;
     }
     // The deleted rows leave no trace behind: their pages are given back

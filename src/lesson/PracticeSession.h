@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
-
 #include <functional>
 #include <optional>
 
@@ -29,7 +28,7 @@ struct PracticeSession {
 
     QString patternIdentifier; // Pattern::fullName()
     Player player = Player::lesson;
-    QDateTime startedAt;       // UTC
+    QDateTime startedAt; // UTC
     double durationSeconds = 0.0;
     qint64 tempoAtStart = 0;
     qint64 tempoAtStop = 0;

@@ -1,6 +1,6 @@
-#include "JournalTestSupport.h"
-
 #include "JournalCommand.h"
+
+#include "JournalTestSupport.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
 #include "JournalTestSupport.h"
-
 #include "journal/PracticeJournal.h"
 
 #include <QProcess>
@@ -63,7 +62,8 @@ TEST(JournalCrash, AKilledWriterLeavesEveryEarlierEntryReadable) {
         EXPECT_LE(present.size(), reported.size() + round + 1);
     }
     withConnection(path, [](QSqlDatabase& database) {
-        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
     });
 }
 
@@ -73,8 +73,8 @@ TEST(JournalCrash, AFullDiskRefusesTheEntryBeingWrittenAndKeepsEveryEarlierOne) 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("practice-journal.sqlite"));
     QProcess writer;
-    writer.start(QStringLiteral(QUINTAVO_JOURNAL_WRITER), {path, QStringLiteral("--file-size-limit"),
-                                                            QString::number(512 * 1024)});
+    writer.start(QStringLiteral(QUINTAVO_JOURNAL_WRITER),
+                 {path, QStringLiteral("--file-size-limit"), QString::number(512 * 1024)});
     ASSERT_TRUE(writer.waitForStarted(30'000));
     // A hang guard only: the writer stops by itself once a write is refused.
     ASSERT_TRUE(writer.waitForFinished(60'000));
@@ -100,7 +100,8 @@ TEST(JournalCrash, AFullDiskRefusesTheEntryBeingWrittenAndKeepsEveryEarlierOne) 
     JournalEntry next = entryAt(QDateTime::currentDateTimeUtc(), 12);
     EXPECT_EQ(journal.add(next), PracticeJournal::AddOutcome::added);
     withConnection(path, [](QSqlDatabase& database) {
-        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
     });
 }
 

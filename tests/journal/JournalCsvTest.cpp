@@ -1,6 +1,6 @@
-#include "JournalTestSupport.h"
-
 #include "journal/JournalCsv.h"
+
+#include "JournalTestSupport.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -42,13 +42,14 @@ TEST(JournalCsv, TheJournalBecomesAHeaderAndOneRowPerEntry) {
 
     const QByteArray csv = journalCsv({plain, scored}, berlin);
     EXPECT_EQ(QString::fromUtf8(csv),
-              QStringLiteral("started_at,pattern,player,duration_seconds,tempo_start,tempo_stop,tempo_highest,"
-                             "count_in,muted_channels,timer_ran_to_end,expected,hit,missed,extra,mean_offset_ms,"
-                             "mean_absolute_offset_ms\r\n"
-                             "2026-07-01T18:00:05+02:00,\"Shuffle-The \"\"Purdie\"\", Half-Time\",lesson,754.3,90,95,"
-                             "100,yes,\"left hand, metronome\",no,,,,,,\r\n"
-                             "2026-01-02T07:30:00+01:00,Rock-Basic Rock,fills,120.0,90,95,100,no,,yes,64,60,4,2,"
-                             "-3.3,9.0\r\n"));
+              QStringLiteral(
+                  "started_at,pattern,player,duration_seconds,tempo_start,tempo_stop,tempo_highest,"
+                  "count_in,muted_channels,timer_ran_to_end,expected,hit,missed,extra,mean_offset_ms,"
+                  "mean_absolute_offset_ms\r\n"
+                  "2026-07-01T18:00:05+02:00,\"Shuffle-The \"\"Purdie\"\", Half-Time\",lesson,754.3,90,95,"
+                  "100,yes,\"left hand, metronome\",no,,,,,,\r\n"
+                  "2026-01-02T07:30:00+01:00,Rock-Basic Rock,fills,120.0,90,95,100,no,,yes,64,60,4,2,"
+                  "-3.3,9.0\r\n"));
 }
 
 } // namespace

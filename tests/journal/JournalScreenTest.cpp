@@ -2,7 +2,6 @@
 #include "JournalTestSupport.h"
 #include "LessonFixtures.h"
 #include "ManualClock.h"
-
 #include "catalogue/DataStore.h"
 #include "fills_video/FillViewController.h"
 #include "journal/JournalCsv.h"
@@ -194,8 +193,8 @@ struct ScreenFixture {
             recorder.journal().add(rock);
         }
         for (int day : {2, 9}) {
-            JournalEntry funk =
-                entryAt(QDateTime(today.addDays(-day), QTime(9, 0), berlin), 15, QStringLiteral("Funk-Ghost Notes"));
+            JournalEntry funk = entryAt(QDateTime(today.addDays(-day), QTime(9, 0), berlin), 15,
+                                        QStringLiteral("Funk-Ghost Notes"));
             funk.score = JournalScore{100, 80 + day, 20 - day, 1, 2.0, 8.0};
             recorder.journal().add(funk);
         }
@@ -251,7 +250,8 @@ TEST(JournalScreen, ShowsTheDaysTheStreakThePatternsAndAChosenPatternsTempo) {
     EXPECT_DOUBLE_EQ(accuracy->at(1).y(), 82.0);
 
     // A session kept while the screen is open shows at once; the choice stays.
-    JournalEntry more = entryAt(QDateTime(today, QTime(20, 0), berlin), 30, QStringLiteral("Funk-Ghost Notes"));
+    JournalEntry more =
+        entryAt(QDateTime(today, QTime(20, 0), berlin), 30, QStringLiteral("Funk-Ghost Notes"));
     PracticeSession session;
     session.patternIdentifier = more.patternIdentifier;
     session.startedAt = more.startedAt;

@@ -1,10 +1,9 @@
-#include "JournalTestSupport.h"
-
 #include "journal/JournalStatistics.h"
+
+#include "JournalTestSupport.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
-
 #include <map>
 
 namespace quintavo {
@@ -71,7 +70,8 @@ TEST(JournalStatistics, MinutesAreSplitAtLocalMidnightAcrossDaylightSavingChange
          {{"2026-03-05", 45.0}}},
         // The eight weeks end with the last day: what lies outside is not counted.
         {"only the part inside the period",
-         {{berlinTime(2026, 1, 1, 12, 0), 30}, {berlinTime(2026, 2, 3, 23, 50), 20},
+         {{berlinTime(2026, 1, 1, 12, 0), 30},
+          {berlinTime(2026, 2, 3, 23, 50), 20},
           {berlinTime(2026, 3, 31, 23, 45), 30}},
          QDate(2026, 3, 31),
          {{"2026-02-04", 10.0}, {"2026-03-31", 15.0}}},
@@ -113,9 +113,10 @@ TEST(JournalStatistics, TheStreakCountsDaysInARowUpToToday) {
 
 TEST(JournalStatistics, TopPatternsAreOrderedByTimeThenName) {
     const QDateTime start = berlinTime(2026, 3, 1, 10, 0);
-    const QList<JournalEntry> entries{entryAt(start, 10, QStringLiteral("B")), entryAt(start, 30, QStringLiteral("A")),
-                                      entryAt(start, 25, QStringLiteral("C")), entryAt(start, 5, QStringLiteral("C")),
-                                      entryAt(start, 30, QStringLiteral("D")), entryAt(start, 1, QStringLiteral("E"))};
+    const QList<JournalEntry> entries{
+        entryAt(start, 10, QStringLiteral("B")), entryAt(start, 30, QStringLiteral("A")),
+        entryAt(start, 25, QStringLiteral("C")), entryAt(start, 5, QStringLiteral("C")),
+        entryAt(start, 30, QStringLiteral("D")), entryAt(start, 1, QStringLiteral("E"))};
     const QList<PatternTime> top = topPatterns(entries, 3);
     ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top.at(0).patternIdentifier, QStringLiteral("A"));

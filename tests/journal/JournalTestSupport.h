@@ -7,13 +7,13 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 
 namespace quintavo {
 
 // An entry long enough to be kept.
-inline JournalEntry entryAt(const QDateTime& start, qint64 minutes, const QString& pattern = QStringLiteral("Rock-Basic Rock")) {
+inline JournalEntry entryAt(const QDateTime& start, qint64 minutes,
+                            const QString& pattern = QStringLiteral("Rock-Basic Rock")) {
     JournalEntry entry;
     entry.patternIdentifier = pattern;
     entry.startedAt = start;

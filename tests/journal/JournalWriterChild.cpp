@@ -6,7 +6,6 @@
 #include "journal/PracticeJournal.h"
 
 #include <QCoreApplication>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "JournalTestSupport.h"
-
 #include "journal/PracticeJournal.h"
+
+#include "JournalTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,13 +28,14 @@ TEST_F(PracticeJournalTest, ANewFileGetsTheCurrentLayoutInWalMode) {
         EXPECT_EQ(journal.entryCount(), 0);
     }
     withConnection(path, [](QSqlDatabase& database) {
-        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA user_version")).toInt(), PracticeJournal::schemaVersion);
+        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA user_version")).toInt(),
+                  PracticeJournal::schemaVersion);
         EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
         const QSqlRecord columns = database.record(QStringLiteral("sessions"));
-        for (const char* column : {"pattern", "source", "started_at_ms", "duration_ms", "tempo_start", "tempo_stop",
-                                   "tempo_highest", "count_in", "muted_channels", "timer_completed", "score_expected",
-                                   "score_hit", "score_missed", "score_extra", "score_mean_offset_ms",
-                                   "score_mean_absolute_offset_ms"})
+        for (const char* column :
+             {"pattern", "source", "started_at_ms", "duration_ms", "tempo_start", "tempo_stop",
+              "tempo_highest", "count_in", "muted_channels", "timer_completed", "score_expected", "score_hit",
+              "score_missed", "score_extra", "score_mean_offset_ms", "score_mean_absolute_offset_ms"})
             EXPECT_TRUE(columns.contains(QString::fromLatin1(column))) << column;
     });
 }
@@ -49,7 +50,8 @@ TEST_F(PracticeJournalTest, AVersionOneFileIsMigratedWithEveryEntryKept) {
         for (QString statement : script.split(QLatin1Char(';'))) {
             // Comment lines go; what is left of each statement runs.
             QStringList lines = statement.split(QLatin1Char('\n'));
-            lines.removeIf([](const QString& line) { return line.trimmed().startsWith(QLatin1String("--")); });
+            lines.removeIf(
+                [](const QString& line) { return line.trimmed().startsWith(QLatin1String("--")); });
             statement = lines.join(QLatin1Char('\n')).trimmed();
             if (!statement.isEmpty()) {
                 ASSERT_TRUE(query.exec(statement)) << qPrintable(statement);
@@ -79,7 +81,8 @@ TEST_F(PracticeJournalTest, AVersionOneFileIsMigratedWithEveryEntryKept) {
     EXPECT_EQ(journal.add(scored), PracticeJournal::AddOutcome::added);
     EXPECT_EQ(journal.entriesForPattern(QStringLiteral("Rock-Basic Rock")).size(), 3);
     withConnection(path, [](QSqlDatabase& database) {
-        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA user_version")).toInt(), PracticeJournal::schemaVersion);
+        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA user_version")).toInt(),
+                  PracticeJournal::schemaVersion);
     });
 }
 
@@ -124,7 +127,8 @@ TEST_F(PracticeJournalTest, PatternTotalsAgreeWithTheEntries) {
     const struct {
         const char* pattern;
         qint64 minutes;
-    } sessions[] = {{"Rock-B", 10}, {"Rock-A", 30}, {"Funk-C", 25}, {"Funk-C", 5}, {"Jazz-D", 30}, {"Rock-B", 1}};
+    } sessions[] = {{"Rock-B", 10}, {"Rock-A", 30}, {"Funk-C", 25},
+                    {"Funk-C", 5},  {"Jazz-D", 30}, {"Rock-B", 1}};
     for (const auto& session : sessions) {
         JournalEntry entry = entryAt(someMorning, session.minutes, QString::fromLatin1(session.pattern));
         ASSERT_EQ(journal.add(entry), PracticeJournal::AddOutcome::added);
@@ -222,8 +226,9 @@ TEST_F(PracticeJournalTest, ALockedJournalSkipsTheEntryWithAConsoleLineAndRecove
         testing::internal::CaptureStdout();
         EXPECT_EQ(journal.add(entry), PracticeJournal::AddOutcome::busy);
         const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed, "❌ Practice journal locked by another Quintavo: the session of Rock-Locked Out was not "
-                           "kept\n");
+        EXPECT_EQ(printed,
+                  "❌ Practice journal locked by another Quintavo: the session of Rock-Locked Out was not "
+                  "kept\n");
 
         // Opening meanwhile (a third instance starting) still works.
         {

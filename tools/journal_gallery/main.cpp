@@ -19,7 +19,6 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <cstdio>
 
 namespace {
@@ -51,7 +50,8 @@ QList<const Pattern*> samplePatterns() {
     QList<const Pattern*> patterns;
     for (const Genre& genre : DataStore::shared().genres)
         for (const SubGenre& subGenre : genre.subGenres)
-            if (!subGenre.patterns.isEmpty() && patterns.size() < 6 && genre.name() != QLatin1String("Technique"))
+            if (!subGenre.patterns.isEmpty() && patterns.size() < 6 &&
+                genre.name() != QLatin1String("Technique"))
                 patterns.append(&subGenre.patterns.at(subGenre.patterns.size() / 2));
     return patterns;
 }
@@ -78,7 +78,8 @@ bool writeSampleJournal(const QString& path) {
         const int sessions = 1 + static_cast<int>(next(3));
         QTime at(7 + static_cast<int>(next(3)) * 5, static_cast<int>(next(60)));
         for (int session = 0; session < sessions; ++session) {
-            const int which = static_cast<int>(next(100)) < 45 ? 0 : 1 + static_cast<int>(next(patterns.size() - 1));
+            const int which =
+                static_cast<int>(next(100)) < 45 ? 0 : 1 + static_cast<int>(next(patterns.size() - 1));
             const Pattern& pattern = *patterns.at(which);
             JournalEntry entry;
             entry.patternIdentifier = pattern.fullName();
@@ -95,7 +96,11 @@ bool writeSampleJournal(const QString& path) {
             if (which == 0 && daysAgo < 30) {
                 const qint64 expected = 400 + next(100);
                 const qint64 hit = expected * (70 + (30 - daysAgo) / 2 + next(6)) / 100;
-                entry.score = JournalScore{expected, hit, expected - hit, next(12), 6.0 - (30 - daysAgo) * 0.15,
+                entry.score = JournalScore{expected,
+                                           hit,
+                                           expected - hit,
+                                           next(12),
+                                           6.0 - (30 - daysAgo) * 0.15,
                                            18.0 - (30 - daysAgo) * 0.3};
             }
             journal.add(entry);
@@ -152,7 +157,8 @@ int main(int argc, char** argv) {
                          QSize(0, NavigationBar::barHeight));
             sheet.show();
             runFor(300);
-            written &= save(sheet.grab().toImage(), folder.filePath(QStringLiteral("journal-%1-%2.png").arg(look, size)));
+            written &= save(sheet.grab().toImage(),
+                            folder.filePath(QStringLiteral("journal-%1-%2.png").arg(look, size)));
         }
     }
     // The screen over a file that is no journal: it says why, and nothing else.

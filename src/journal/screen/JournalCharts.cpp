@@ -16,7 +16,6 @@
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
-
 #include <algorithm>
 #include <cmath>
 
@@ -84,9 +83,9 @@ QChart* dailyMinutes(const QList<DayMinutes>& days, bool dark) {
             return;
         }
         const DayMinutes& day = days.at(index);
-        QToolTip::showText(QCursor::pos(),
-                           QStringLiteral("%1: %2").arg(QLocale().toString(day.day, QStringLiteral("ddd d MMM")),
-                                                        practiceTimeText(std::llround(day.minutes * 60'000.0))));
+        QToolTip::showText(QCursor::pos(), QStringLiteral("%1: %2").arg(
+                                               QLocale().toString(day.day, QStringLiteral("ddd d MMM")),
+                                               practiceTimeText(std::llround(day.minutes * 60'000.0))));
     });
     auto* series = new QBarSeries;
     series->setBarWidth(0.7);
@@ -102,7 +101,8 @@ QChart* dailyMinutes(const QList<DayMinutes>& days, bool dark) {
         const bool weekEnds = day.dayOfWeek() == Qt::Sunday || index + 1 == days.size();
         if (weekEnds) {
             const QDate monday = day.addDays(1 - day.dayOfWeek());
-            weeks->append(QLocale().toString(monday, QStringLiteral("d MMM")), static_cast<double>(index) + 0.5);
+            weeks->append(QLocale().toString(monday, QStringLiteral("d MMM")),
+                          static_cast<double>(index) + 0.5);
         }
     }
     weeks->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
@@ -185,7 +185,8 @@ QChart* tempoOverTime(const QList<TempoPoint>& points, bool dark) {
         auto* percent = new QValueAxis;
         percent->setRange(0, 100);
         // As many ticks as the tempo scale, so both share the grid lines.
-        percent->setTickCount(static_cast<int>(std::lround((bpm->max() - bpm->min()) / bpm->tickInterval())) + 1);
+        percent->setTickCount(static_cast<int>(std::lround((bpm->max() - bpm->min()) / bpm->tickInterval())) +
+                              1);
         percent->setLabelFormat(QStringLiteral("%d%%"));
         percent->setTitleText(QObject::tr("hit"));
         styleAxis(percent, dark);

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-
 #include <cmath>
 
 namespace quintavo {
@@ -10,8 +9,8 @@ namespace quintavo {
 JournalEntry journalEntryFor(const PracticeSession& session) {
     JournalEntry entry;
     entry.patternIdentifier = session.patternIdentifier;
-    entry.source =
-        session.player == PracticeSession::Player::fills ? JournalEntry::Source::fills : JournalEntry::Source::lesson;
+    entry.source = session.player == PracticeSession::Player::fills ? JournalEntry::Source::fills
+                                                                    : JournalEntry::Source::lesson;
     entry.startedAt = session.startedAt;
     entry.durationMilliseconds = std::llround(session.durationSeconds * 1000.0);
     entry.tempoAtStart = session.tempoAtStart;

@@ -4,7 +4,6 @@
 #include "lesson/PracticeSession.h"
 
 #include <QObject>
-
 #include <memory>
 
 namespace quintavo {

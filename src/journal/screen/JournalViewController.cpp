@@ -2,9 +2,9 @@
 
 #include "JournalCharts.h"
 #include "JournalRecorder.h"
-#include "journal/JournalText.h"
 #include "TopPatternsModel.h"
 #include "journal/JournalCsv.h"
+#include "journal/JournalText.h"
 #include "platform/widgets/AlertScreen.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
@@ -25,7 +25,6 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QVBoxLayout>
-
 #include <numeric>
 
 namespace quintavo {
@@ -84,7 +83,8 @@ JournalViewController::JournalViewController(JournalRecorder& recorder, QWidget*
     ui->topPatternsView->setShowGrid(false);
     ui->topPatternsView->setFrameShape(QFrame::NoFrame);
     ui->topPatternsView->verticalHeader()->hide();
-    ui->topPatternsView->horizontalHeader()->setSectionResizeMode(TopPatternsModel::pattern, QHeaderView::Stretch);
+    ui->topPatternsView->horizontalHeader()->setSectionResizeMode(TopPatternsModel::pattern,
+                                                                  QHeaderView::Stretch);
     ui->topPatternsView->horizontalHeader()->setSectionResizeMode(TopPatternsModel::time,
                                                                   QHeaderView::ResizeToContents);
     ui->topPatternsView->horizontalHeader()->setSectionResizeMode(TopPatternsModel::sessions,
@@ -140,7 +140,8 @@ void JournalViewController::applyAppearance() {
     styleButton(ui->exportButton, false, dark);
     styleButton(ui->deleteButton, true, dark);
     const QString secondary = secondaryLabelColor(dark).name();
-    for (QLabel* caption : {ui->streakCaption, ui->weekCaption, ui->weeksCaption, ui->sessionsCaption, ui->emptyLabel})
+    for (QLabel* caption :
+         {ui->streakCaption, ui->weekCaption, ui->weeksCaption, ui->sessionsCaption, ui->emptyLabel})
         caption->setStyleSheet(QStringLiteral("color: %1;").arg(secondary));
     ui->streakValue->setStyleSheet(QStringLiteral("color: %1;").arg(systemRed(dark).name()));
     ui->unavailableLabel->setStyleSheet(QStringLiteral("color: %1;").arg(labelColor(dark).name()));
@@ -175,7 +176,8 @@ void JournalViewController::reload() {
         journal.entriesEndingAfter(startOfDay(lastDay.addDays(1 - plottedDays), zone));
     const QList<DayMinutes> days = minutesPerDay(entries, lastDay, plottedDays, zone);
     const auto minutesOf = [](auto first, auto last) {
-        return std::accumulate(first, last, 0.0, [](double sum, const DayMinutes& day) { return sum + day.minutes; });
+        return std::accumulate(first, last, 0.0,
+                               [](double sum, const DayMinutes& day) { return sum + day.minutes; });
     };
     const double lastWeek = minutesOf(days.end() - 7, days.end());
     const double lastWeeks = minutesOf(days.begin(), days.end());
@@ -220,7 +222,8 @@ QString JournalViewController::selectedPattern() const {
 void JournalViewController::showTempoChart() {
     const QString pattern = selectedPattern();
     const QList<TempoPoint> points =
-        pattern.isEmpty() ? QList<TempoPoint>{} : tempoSeries(recorder.journal().entriesForPattern(pattern), pattern);
+        pattern.isEmpty() ? QList<TempoPoint>{}
+                          : tempoSeries(recorder.journal().entriesForPattern(pattern), pattern);
     replaceChart(tempoView, JournalCharts::tempoOverTime(points, dark));
 }
 
@@ -245,20 +248,21 @@ bool JournalViewController::exportCsv(const QString& path) {
 
 void JournalViewController::exportCsvButton() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder).filePath(
-        QStringLiteral("practice-journal-%1.csv").arg(today().toString(Qt::ISODate)));
-    const QString path =
-        QFileDialog::getSaveFileName(this, tr("Export CSV"), suggested, tr("CSV files (*.csv);;All files (*)"));
+    const QString suggested =
+        QDir(folder).filePath(QStringLiteral("practice-journal-%1.csv").arg(today().toString(Qt::ISODate)));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Export CSV"), suggested,
+                                                      tr("CSV files (*.csv);;All files (*)"));
     if (!path.isEmpty())
         exportCsv(path);
 }
 
 void JournalViewController::deleteJournalButton() {
     const qint64 count = recorder.journal().entryCount();
-    auto* alert = new AlertScreen(localized("Warning"),
-                                  (count == 1 ? tr("Delete the one practice session from the journal?")
-                                              : tr("Delete all %1 practice sessions from the journal?").arg(count)) +
-                                      QLatin1Char('\n') + tr("This cannot be undone."));
+    auto* alert =
+        new AlertScreen(localized("Warning"),
+                        (count == 1 ? tr("Delete the one practice session from the journal?")
+                                    : tr("Delete all %1 practice sessions from the journal?").arg(count)) +
+                            QLatin1Char('\n') + tr("This cannot be undone."));
     alert->addAction({localized("Cancel"), AlertActionStyle::cancel, {}});
     alert->addAction({tr("Delete"), AlertActionStyle::destructive, [this] {
                           if (recorder.deleteAllEntries())

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QTimeZone>
-
 #include <memory>
 #include <optional>
 

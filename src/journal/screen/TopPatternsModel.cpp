@@ -30,9 +30,9 @@ QVariant TopPatternsModel::data(const QModelIndex& index, int role) const {
             return practiceTimeText(row.milliseconds);
         return row.sessions;
     case Qt::AccessibleTextRole: {
-        const QString sessions =
-            row.sessions == 1 ? tr("one session") : tr("%1 sessions").arg(row.sessions);
-        return tr("%1: %2 in %3").arg(patternTitle(row.patternIdentifier), practiceTimeText(row.milliseconds), sessions);
+        const QString sessions = row.sessions == 1 ? tr("one session") : tr("%1 sessions").arg(row.sessions);
+        return tr("%1: %2 in %3")
+            .arg(patternTitle(row.patternIdentifier), practiceTimeText(row.milliseconds), sessions);
     }
     case Qt::TextAlignmentRole:
         return index.column() == Column::pattern ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
