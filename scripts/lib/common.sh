@@ -17,7 +17,7 @@ QUINTAVO_PACKAGES=(
     libfluidsynth-dev jackd2 libjack-jackd2-dev
     libpulse-dev libasound2-dev pulseaudio
     librtmidi-dev
-    libqt6sql6-sqlite qt6-charts-dev
+    libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav
     libqt6svg6 xvfb xauth xdotool imagemagick desktop-file-utils appstream

@@ -4,6 +4,7 @@
 // line).
 #include "catalogue/DataStore.h"
 #include "fills_video/FillViewController.h"
+#include "journal/screen/JournalRecorder.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"
 #include "platform/widgets/Hud.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     quintavo::AppDelegate::didFinishLaunching(application, context.progress, context.store);
     quintavo::registerFillsPlayer();
     quintavo::setUpElectronicKit(context.store, parser.value(midiInputOption));
+    quintavo::JournalRecorder::installForProgram();
 
     const quintavo::Pattern* pattern = nullptr;
     if (parser.isSet(patternOption)) {

@@ -4,6 +4,8 @@
 #include "CommandResult.h"
 #include "DevicesCommand.h"
 #include "ExportCommand.h"
+#include "JournalCommand.h"
+#include "journal/PracticeJournal.h"
 #include "PlayCommand.h"
 #include "PlaybackOptions.h"
 #include "RenderCommand.h"
@@ -45,6 +47,10 @@ Commands:
                              file: strokes expected, hit, missed, extra and their timing,
                              per kit piece and per bar (--window: matching window, default
                              100 ms; --latency: input latency taken off every stroke)
+  journal [--days N] [--csv]
+                             the practice journal: streak, minutes per day over the last N
+                             days (default 56) and the most practised patterns; with --csv
+                             its sessions (of the last N days, else all) as CSV
   help                       this text
 
   --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
@@ -175,6 +181,13 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("score"))
         return cli::scoreCommand(rawArguments);
+    if (command == QLatin1String("journal")) {
+        QString error;
+        const std::optional<cli::JournalOptions> options = cli::parseJournalOptions(arguments, &error);
+        if (!options)
+            return cli::report(cli::usageError, error);
+        return cli::journalCommand(*options, standardJournalPath());
+    }
     if (command == QLatin1String("help") || command == QLatin1String("--help") ||
         command == QLatin1String("-h")) {
         std::fputs(usage, stdout);

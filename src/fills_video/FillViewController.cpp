@@ -70,6 +70,7 @@ FillViewController::FillViewController(const Dependencies& dependencies, QWidget
                  return button != nullptr && button->isDown();
              },
              [this](qint64 beatsPerMinute) {
+                 practiceSession.tempoChanged(beatsPerMinute);
                  updateTempoLabel();
                  engine.setTempo(static_cast<int>(beatsPerMinute));
              }}),
@@ -97,6 +98,7 @@ FillViewController::FillViewController(const Dependencies& dependencies, QWidget
 
 FillViewController::~FillViewController() {
     clock.cancel(timer);
+    finishPracticeSession();
     for (const QMetaObject::Connection& registration : std::as_const(traitRegistrations))
         disconnect(registration);
 }
@@ -382,6 +384,10 @@ void FillViewController::startFillPlayback() {
         return;
     }
 
+    // The fills player's file always starts with a count-in.
+    practiceSession.begin(
+        {pattern->fullName(), PracticeSession::Player::fills, tempo.userTempo(), true, mutes.muteArray()},
+        clock.now());
     setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
     showPlayButton();
     setMarkers(hiddenMarker);
@@ -389,6 +395,11 @@ void FillViewController::startFillPlayback() {
     timer = clock.repeat(1.0 / frameRate, [this] { timerUpdate(); });
     updateCommands();
     emit playbackStateChanged(true);
+}
+
+void FillViewController::finishPracticeSession() {
+    if (const std::optional<PracticeSession> finished = practiceSession.end(clock.now(), tempo.userTempo()))
+        reportPracticeSession(*finished);
 }
 
 void FillViewController::reportNoSound(const QString& text) {
@@ -406,6 +417,7 @@ void FillViewController::stopFillPlayback() {
     clock.cancel(timer);
     timer = LessonClock::noTimer;
     engine.stop();
+    finishPracticeSession();
     practiceTimerLabel->clear();
     practiceTimerLabel->hide();
     updateCommands();
@@ -476,6 +488,7 @@ void FillViewController::muteUnmuteChannels(QObject* sender) {
     if (index < 0 || index >= mutedChannelCount)
         return;
     const bool muted = mutes.toggle(index);
+    practiceSession.channelMuted(index, muted);
     engine.setChannelMuted(muted, index);
     QPointer<QAbstractButton> button(muteButton(index));
     QPointer<FillViewController> self(this);

@@ -4,6 +4,7 @@
 #include "fills_video/PagingScrollView.h"
 #include "lesson/LessonClock.h"
 #include "lesson/MuteSwitches.h"
+#include "lesson/PracticeSession.h"
 #include "lesson/TempoControl.h"
 #include "platform/widgets/Screen.h"
 
@@ -151,6 +152,8 @@ private:
     QAbstractButton* muteButton(int index) const;
     QAbstractButton* segmentButton(int segment) const;
     bool isPlaying() const;
+    // Hands the playback that just ended to reportPracticeSession.
+    void finishPracticeSession();
 
     std::unique_ptr<Ui::FillViewController> ui;
     std::unique_ptr<EventLoopClock> ownClock;
@@ -158,6 +161,7 @@ private:
     LessonClock& clock;
     ProgressStore& store;
 
+    PracticeSessionTracker practiceSession;
     MuteSwitches mutes;
     TempoControl tempo;
     QButtonGroup* barsGroup = nullptr;

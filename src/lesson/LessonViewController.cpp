@@ -91,6 +91,7 @@ LessonViewController::LessonViewController(const Dependencies& dependencies, QWi
                  return button != nullptr && button->isDown();
              },
              [this](qint64 value) {
+                 practiceSession.tempoChanged(value);
                  updateTempoLabel();
                  engine.setTempo(static_cast<int>(value));
                  scoreTempoChange(value);
@@ -139,6 +140,7 @@ LessonViewController::~LessonViewController() {
     clock.cancel(practiceTimer);
     clock.cancel(practiceTempoTimer);
     clock.cancel(pendingStart);
+    finishPracticeSession();
     // The engine outlives the screen. Its handler holds the screen weakly,
     // and may by now be another screen's, so it is left in place.
     if (engine.isPlaying() || positionIndicatorTimer != LessonClock::noTimer)
@@ -390,6 +392,9 @@ void LessonViewController::startPlayback() {
         return;
     }
     startScoring(file);
+    practiceSession.begin({pattern.fullName(), PracticeSession::Player::lesson, tempo.userTempo(),
+                           store.isCountInEnabled(), mutes.muteArray()},
+                          clock.now());
     setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
     setMarker(hiddenMarker);
     position.reset();
@@ -476,8 +481,10 @@ void LessonViewController::practiceTimerUpdate() {
         practiceTimerProgressView->setValue(
             static_cast<int>(std::lround(std::clamp(*step.progress, 0.0, 1.0) * practiceTimerProgressView->maximum())));
     practiceTimerLabel->setText(step.label);
-    if (step.stopPlayback)
+    if (step.stopPlayback) {
+        practiceSession.practiceTimerRanToEnd();
         stopPlayback();
+    }
 }
 
 void LessonViewController::practiceTempoNotification() {
@@ -519,11 +526,18 @@ void LessonViewController::stopPlayback() {
         bar->hide();
         bar->setValue(0);
     }
+    finishPracticeSession();
     tempo.restoreStash();
     if (videoPlayerView && videoPlayerView->isPlaying())
         videoPlayerView->stopVideo();
     if (wasRunning)
         emit playbackStateChanged(false);
+}
+
+void LessonViewController::finishPracticeSession() {
+    // Read before the trainer's stash puts the tempo back.
+    if (const std::optional<PracticeSession> finished = practiceSession.end(clock.now(), tempo.userTempo()))
+        reportPracticeSession(*finished);
 }
 
 // MARK: Mutes, tempo, count-in
@@ -542,6 +556,7 @@ void LessonViewController::muteUnmuteChannels(QObject* sender) {
     if (muteButton(index) != button)
         return;
     const bool muted = mutes.toggle(index);
+    practiceSession.channelMuted(index, muted);
     store.setIsBassLineMuted(mutes.isBassLineMuted());
     engine.setChannelMuted(muted, index);
     QPointer<QAbstractButton> target(button);

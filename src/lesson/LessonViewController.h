@@ -7,6 +7,7 @@
 #include "lesson/MuteSwitches.h"
 #include "lesson/PositionTracker.h"
 #include "lesson/PracticeAids.h"
+#include "lesson/PracticeSession.h"
 #include "lesson/TempoControl.h"
 #include "input/ScoreSummary.h"
 #include "input/Strokes.h"
@@ -264,6 +265,8 @@ private:
     // Once the HUD has gone: the driver that opens instead, if any.
     void offerOtherOutput(const AudioOutputProblem& problem);
     QAbstractButton* muteButton(int index) const;
+    // Hands the playback that just ended to reportPracticeSession.
+    void finishPracticeSession();
     bool isTechnique() const;
     bool isRudiments() const;
     void applyLayoutSpacing();
@@ -281,6 +284,7 @@ private:
     ProgressStore& store;
 
     QPointer<VideoPlayerView> videoPlayerView;
+    PracticeSessionTracker practiceSession;
     MuteSwitches mutes;
     TempoControl tempo;
     PositionTracker position{4, 4, 1};

@@ -72,6 +72,10 @@ void LessonViewController::finishScoring() {
     if (summaryPanel == nullptr)
         summaryPanel = new ScoreSummaryPanel(drumSetView);
     summaryPanel->showSummary(*summary);
+    // The practice session ends right after this, and its journal entry
+    // carries the judgement.
+    practiceSession.scored({summary->expected(), summary->hit(), summary->missed(), summary->extra(),
+                            summary->meanOffsetMs(), summary->meanAbsOffsetMs()});
     emit scoredPlaybackStopped(*summary);
 }
 

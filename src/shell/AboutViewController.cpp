@@ -7,6 +7,7 @@
 #include "ShellContext.h"
 
 #include "catalogue/DataStore.h"
+#include "journal/screen/JournalSettingsSection.h"
 #include "platform/BuildInfo.h"
 #include "platform/Bundle.h"
 #include "platform/FatalError.h"
@@ -59,6 +60,7 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
     ui->groovesLabel->setText(QString::number(context.catalogue.grooveCount));
     ui->exercisesLabel->setText(QString::number(context.catalogue.exerciseCount));
     ui->positionMarkerSwitch->setChecked(context.progress.showPositionMarker());
+    ui->sections->addWidget(new JournalSettingsSection(this));
 
     const auto credits = Bundle::pathForResource(QStringLiteral("credits"), QStringLiteral("html"));
     if (!credits)

@@ -6,6 +6,8 @@
 #include "ShellContext.h"
 #include "ShellKeys.h"
 
+#include "journal/screen/JournalViewController.h"
+
 #include "platform/Console.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/KeyValueStore.h"
@@ -99,6 +101,14 @@ void MainWindow::buildMenus() {
     shownMenu = bar->addMenu(tr("&View"));
     shownMenu->setObjectName(QStringLiteral("View"));
     viewSection = addGroup(shownMenu, QStringLiteral("View.Controls"));
+    shownMenu->addSeparator();
+    QAction* journal = shownMenu->addAction(tr("Practice Journal"));
+    journal->setObjectName(QStringLiteral("PracticeJournal"));
+    journal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(journal, &QAction::triggered, this, [this] {
+        if (root)
+            JournalViewController::present(root);
+    });
 
     aidMenu = bar->addMenu(tr("&Help"));
     aidMenu->setObjectName(QStringLiteral("Help"));
@@ -114,9 +124,9 @@ void MainWindow::rebuildMenus() {
     replaceGroup(appMenu, patternSection, commands.pattern);
     replaceGroup(playMenu, playerSection, commands.player);
     replaceGroup(shownMenu, viewSection, commands.view);
-    // A menu with nothing to offer stays in the bar, greyed.
+    // A menu with nothing to offer stays in the bar, greyed; View always
+    // offers the practice journal.
     playMenu->setEnabled(!commands.player.isEmpty());
-    shownMenu->setEnabled(!commands.view.isEmpty());
 }
 
 void MainWindow::settings(QObject*) {

@@ -5,6 +5,7 @@
 #include "input/PracticeFileStrokes.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/PatternFile.h"
+#include "lesson/PracticeSession.h"
 #include "lesson/PlayAlong.h"
 #include "lesson/ScoreSummaryPanel.h"
 #include "platform/KeyValueStore.h"
@@ -129,6 +130,50 @@ TEST(LessonPlayAlong, ListeningWithoutPlayingGivesNoSummary) {
     fixture.lesson->stopPlayback();
     EXPECT_TRUE(fixture.summaries.empty());
     EXPECT_EQ(fixture.lesson->scoreSummaryPanel(), nullptr);
+}
+
+TEST(LessonPlayAlong, TheJournalSessionCarriesTheJudgement) {
+    PlayAlongFixture fixture;
+    std::vector<PracticeSession> sessions;
+    setPracticeSessionHandler([&sessions](const PracticeSession& session) { sessions.push_back(session); });
+    fixture.pressPlay();
+    const qint64 barStart = fixture.now;
+    fixture.firstBarHeard();
+    qint64 tickNanoseconds = 0;
+    const auto strokes = fixture.firstBarStrokes(&tickNanoseconds);
+    ASSERT_FALSE(strokes.empty());
+    // Only the first stroke is played, 20 ms late.
+    fixture.now = barStart + (strokes.front().tick - 1920) * tickNanoseconds + 20 * ms;
+    fixture.lesson->playAlongScorer()->notePlayed(generalMidi[static_cast<int>(strokes.front().piece)], 100,
+                                                  fixture.now);
+    fixture.now = barStart + 1920 * tickNanoseconds;
+    fixture.clock.advance(12.0);
+    fixture.lesson->stopPlayback();
+    setPracticeSessionHandler({});
+
+    ASSERT_EQ(fixture.summaries.size(), 1u);
+    ASSERT_EQ(sessions.size(), 1u);
+    ASSERT_TRUE(sessions.front().score.has_value());
+    const PracticeScore& score = *sessions.front().score;
+    EXPECT_EQ(score.expected, fixture.summaries.front().expected());
+    EXPECT_EQ(score.hit, 1);
+    EXPECT_EQ(score.missed, static_cast<qint64>(strokes.size()) - 1);
+    EXPECT_EQ(score.extra, 0);
+    EXPECT_NEAR(score.meanOffsetMilliseconds, 20.0, 0.5);
+    EXPECT_NEAR(score.meanAbsoluteOffsetMilliseconds, 20.0, 0.5);
+}
+
+TEST(LessonPlayAlong, AnUnscoredSessionHasNoJudgement) {
+    PlayAlongFixture fixture;
+    std::vector<PracticeSession> sessions;
+    setPracticeSessionHandler([&sessions](const PracticeSession& session) { sessions.push_back(session); });
+    fixture.pressPlay();
+    fixture.firstBarHeard();
+    fixture.clock.advance(12.0);
+    fixture.lesson->stopPlayback();
+    setPracticeSessionHandler({});
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_FALSE(sessions.front().score.has_value());
 }
 
 } // namespace

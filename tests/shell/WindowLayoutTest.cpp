@@ -216,8 +216,10 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
               (QStringList{"|Player", "play", "incrementTempo:", "decrementTempo:", "toggleLeftHand:",
                            "toggleLeftFoot:", "toggleRightFoot:", "toggleRightHand:", "toggleBass:",
                            "toggleMetronome:"}));
-    EXPECT_EQ(entries(scene->window()->viewMenu()).size(), 6);
+    // The lesson's five view commands, then the practice journal.
+    EXPECT_EQ(entries(scene->window()->viewMenu()).size(), 8);
     EXPECT_EQ(entries(scene->window()->viewMenu()).first(), QStringLiteral("|View.Controls"));
+    EXPECT_EQ(entries(scene->window()->viewMenu()).last(), QStringLiteral("PracticeJournal"));
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(preferences->text(), QStringLiteral("Preferences"));
     EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
