@@ -29,11 +29,19 @@ void quietErrors(RtMidiError::Type type, const std::string& text, void*) {
 // Whether a JACK server can be reached, seen from its socket rather than by
 // connecting: libjack prints three lines on stderr for every failed
 // connection, and the list is looked at every second.
-bool jackServerIsThere() {
-    QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
-    if (server.isEmpty())
-        server = "default";
+QByteArray jackServerName() {
+    const QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
+    return server.isEmpty() ? QByteArrayLiteral("default") : server;
+}
+
+bool jackServerIsThere(const QByteArray& server) {
     return QFileInfo::exists(QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromLocal8Bit(server)).arg(::getuid()));
+}
+
+// libjack crashes when a client whose server has gone away is closed, so
+// such a client is let go without closing: a few bytes per lost server.
+void abandon(std::unique_ptr<RtMidiIn>& client) {
+    static_cast<void>(client.release());
 }
 
 // Without the sequencer device ALSA has nothing to list (and its library
@@ -61,6 +69,7 @@ QString apiLabel(RtMidi::Api api) {
 struct MidiInput::Source {
     RtMidi::Api api;
     std::unique_ptr<RtMidiIn> lister;
+    QByteArray listerServer; // the JACK server the lister is a client of
 };
 
 MidiInput& MidiInput::shared() {
@@ -75,7 +84,7 @@ MidiInput::MidiInput(Systems systems, QObject* parent) : QObject(parent) {
         const bool wanted = (api == RtMidi::LINUX_ALSA && systems != Systems::jackOnly) ||
                             (api == RtMidi::UNIX_JACK && systems != Systems::alsaOnly);
         if (wanted)
-            sources.push_back(std::make_unique<Source>(Source{api, nullptr}));
+            sources.push_back(std::make_unique<Source>(Source{api, nullptr, {}}));
     }
     queue.setSink([this](const PlayedNote& note) { emit notePlayed(note.note, note.velocity, note.stampNanoseconds); });
     queue.watch();
@@ -87,6 +96,9 @@ MidiInput::MidiInput(Systems systems, QObject* parent) : QObject(parent) {
 
 MidiInput::~MidiInput() {
     close();
+    for (const std::unique_ptr<Source>& source : sources)
+        if (source->lister && source->api == RtMidi::UNIX_JACK && !jackServerIsThere(source->listerServer))
+            abandon(source->lister);
 }
 
 QString MidiInput::clientName() {
@@ -109,14 +121,26 @@ void MidiInput::refresh() {
     std::vector<std::pair<int, unsigned int>> ports;
     for (std::size_t s = 0; s < sources.size(); ++s) {
         Source& source = *sources[s];
-        const bool there = source.api == RtMidi::UNIX_JACK ? jackServerIsThere() : alsaSequencerIsThere();
+        const bool jack = source.api == RtMidi::UNIX_JACK;
+        if (jack && source.lister && source.listerServer != jackServerName()) {
+            if (jackServerIsThere(source.listerServer))
+                source.lister.reset();
+            else
+                abandon(source.lister);
+        }
+        const bool there = jack ? jackServerIsThere(jackServerName()) : alsaSequencerIsThere();
         // A lister whose JACK server went away is not reused: its client is dead.
         if (!there) {
-            source.lister.reset();
+            if (jack)
+                abandon(source.lister);
+            else
+                source.lister.reset();
             continue;
         }
-        if (!source.lister)
+        if (!source.lister) {
             source.lister = makeLister(source.api);
+            source.listerServer = jack ? jackServerName() : QByteArray();
+        }
         if (!source.lister)
             continue;
         RtMidiIn& lister = *source.lister;
@@ -172,6 +196,7 @@ void MidiInput::openMatching() {
             if (!input->isPortOpen())
                 return;
             listening = std::move(input);
+            listeningServer = api == RtMidi::UNIX_JACK ? jackServerName() : QByteArray();
         } catch (const RtMidiError& error) {
             consoleLine(QStringLiteral("❌ MIDI input %1 could not be opened: %2")
                             .arg(names[i], QString::fromStdString(error.getMessage())));
@@ -188,8 +213,12 @@ void MidiInput::close() {
     if (!listening)
         return;
     listening->cancelCallback();
-    listening->closePort();
-    listening.reset();
+    if (!listeningServer.isEmpty() && !jackServerIsThere(listeningServer)) {
+        abandon(listening);
+    } else {
+        listening->closePort();
+        listening.reset();
+    }
     // Notes already queued still belong to the kit that played them.
     queue.deliverPending();
     openName.clear();

@@ -71,6 +71,7 @@ private:
     QString chosenName;
     QString openName;
     std::unique_ptr<RtMidiIn> listening;
+    QByteArray listeningServer; // its JACK server; empty for ALSA
     PlayedNoteQueue queue;
     QTimer poll;
 };

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -63,7 +64,10 @@ public:
                           QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromUtf8(name)).arg(::getuid()));
                   });
     }
-    ~JackServer() {
+    ~JackServer() { stop(); }
+    void stop() {
+        if (process.state() == QProcess::NotRunning)
+            return;
         process.terminate();
         if (!process.waitForFinished(5000)) {
             process.kill();
@@ -205,6 +209,21 @@ TEST_F(MidiInputOverJack, AKitPluggedInLaterIsOpenedAndReopenedAfterUnplugging) 
     again.strike(40, 100);
     ASSERT_TRUE(processEventsUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(received.back().note, 40);
+}
+
+// Stopping the JACK server under an open input (the user quits JACK) closes
+// the input and empties the list; libjack crashes when a client of a vanished
+// server is closed, so the input lets such clients go instead.
+TEST_F(MidiInputOverJack, AServerThatGoesAwayClosesTheInputAndEmptiesTheList) {
+    JackKit kit("kit");
+    ASSERT_TRUE(kit.isPlugged());
+    ASSERT_TRUE(processEventsUntil([&] { return input->inputs().contains(QStringLiteral("kit:out")); }));
+    input->choose(QStringLiteral("kit:out"));
+    ASSERT_TRUE(openedAs(QStringLiteral("kit:out")));
+    server.stop();
+    kit.unplug();
+    ASSERT_TRUE(processEventsUntil([&] { return input->inputs().isEmpty() && input->openInput().isEmpty(); }));
+    input.reset();
 }
 
 // The live path end to end: the kit plays the lesson's strokes into the
