@@ -1,26 +1,22 @@
 #pragma once
 
 #include "LimbEventRing.h"
+#include "MainThreadWake.h"
 
-#include <QPointer>
-#include <QSocketNotifier>
-#include <atomic>
 #include <functional>
 
 namespace quintavo {
 
 // Carries playback events from the audio thread to the main thread: a
-// LimbEventRing plus an eventfd that the main thread's event loop watches, so
-// a posted event is delivered as soon as the loop next turns (well within a
-// millisecond on an idle loop) instead of at the next timer tick. Posting is
-// a ring push and, at most once per batch, a write(2) of eight bytes to the
-// eventfd: no lock, no allocation, never a wait.
+// LimbEventRing plus a MainThreadWake, so a posted event is delivered as soon
+// as the loop next turns (well within a millisecond on an idle loop) instead
+// of at the next timer tick. Posting is a ring push and, at most once per
+// batch, a write(2) of eight bytes: no lock, no allocation, never a wait.
 class LimbEventQueue {
 public:
     using Sink = std::function<void(const PlaybackEvent&)>;
 
-    LimbEventQueue();
-    ~LimbEventQueue();
+    LimbEventQueue() = default;
     LimbEventQueue(const LimbEventQueue&) = delete;
     LimbEventQueue& operator=(const LimbEventQueue&) = delete;
 
@@ -42,12 +38,7 @@ public:
 
 private:
     LimbEventRing ring;
-    int wakeDescriptor = -1;
-    // Set by the producer when it has written to the eventfd and the main
-    // thread has not yet collected the wake-up; spares the audio thread a
-    // system call per event while a batch is waiting.
-    std::atomic<bool> wakePending{false};
-    QPointer<QSocketNotifier> notifier;
+    MainThreadWake wake;
     Sink sink;
     bool delivering = false;
 };

@@ -1,6 +1,7 @@
 // Writes PNGs of the fills player (its marker on the fill page, as during the
 // fill bar) and of the lesson screen with its info panel open, in light and
 // dark at 1280 × 800 and 800 × 600, for review.
+#include "GallerySupport.h"
 #include "catalogue/DataStore.h"
 #include "fills_video/FillViewController.h"
 #include "lesson/LessonEngine.h"
@@ -43,26 +44,6 @@ public:
 private:
     bool playing = false;
 };
-
-void runFor(int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-QPalette palette(bool dark) {
-    QPalette colours = QApplication::style()->standardPalette();
-    if (!dark)
-        return colours;
-    colours.setColor(QPalette::Window, QColor(28, 28, 30));
-    colours.setColor(QPalette::Base, QColor(44, 44, 46));
-    colours.setColor(QPalette::Button, QColor(44, 44, 46));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colours.setColor(role, Qt::white);
-    return colours;
-}
 
 const Pattern* grooveWithFills() {
     for (const Genre& genre : DataStore::shared().genres)
@@ -108,7 +89,7 @@ int main(int argc, char** argv) {
 
     bool written = true;
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(palette(dark));
+        QApplication::setPalette(gallery::palette(dark));
         Appearance::shared().force(dark);
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (const QSize window : {QSize(1280, 800), QSize(800, 600)}) {
@@ -122,12 +103,12 @@ int main(int argc, char** argv) {
             sheet.resize(fills->preferredContentSize().boundedTo(window - QSize(40, 40)) +
                          QSize(0, NavigationBar::barHeight));
             sheet.show();
-            runFor(300);
+            gallery::runFor(300);
             const qint64 beat = 60000 / pattern->tempo;
             engine.position = beat * pattern->beatsPerBar() * 5 / 2; // count-in, groove, half the fill
             fills->playButtonAction(nullptr);
             engine.position = beat * pattern->beatsPerBar() * 5 / 2;
-            runFor(300);
+            gallery::runFor(300);
             written &= save(sheet.grab().toImage(), folder.filePath(QStringLiteral("fills-%1-%2.png").arg(look, size)));
             fills->stopFillPlayback();
 
@@ -136,9 +117,9 @@ int main(int argc, char** argv) {
             NavigationStack main(lesson);
             main.resize(window);
             main.show();
-            runFor(300);
+            gallery::runFor(300);
             lesson->showInfoPanel(lesson->infoButton);
-            runFor(600);
+            gallery::runFor(600);
             QImage picture = main.grab().toImage();
             if (Screen* panel = lesson->presentedScreen()) {
                 QPainter painter(&picture);
@@ -147,7 +128,7 @@ int main(int argc, char** argv) {
             }
             written &= save(picture, folder.filePath(QStringLiteral("lesson-info-%1-%2.png").arg(look, size)));
             lesson->dismiss(false);
-            runFor(300);
+            gallery::runFor(300);
         }
     }
     return written ? 0 : 1;

@@ -4,6 +4,7 @@
 // the sample journal is written to FILE and kept, so the program can be
 // started on it (QUINTAVO_JOURNAL_FILE=FILE). Last, the screen over an
 // unreadable file, light and dark.
+#include "GallerySupport.h"
 #include "catalogue/DataStore.h"
 #include "journal/PracticeJournal.h"
 #include "journal/screen/JournalRecorder.h"
@@ -24,27 +25,6 @@
 namespace {
 
 using namespace quintavo;
-
-void runFor(int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-QPalette palette(bool dark) {
-    QPalette colours = QApplication::style()->standardPalette();
-    if (!dark)
-        return colours;
-    colours.setColor(QPalette::Window, QColor(28, 28, 30));
-    colours.setColor(QPalette::Base, QColor(44, 44, 46));
-    colours.setColor(QPalette::AlternateBase, QColor(54, 54, 56));
-    colours.setColor(QPalette::Button, QColor(44, 44, 46));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colours.setColor(role, Qt::white);
-    return colours;
-}
 
 QList<const Pattern*> samplePatterns() {
     QList<const Pattern*> patterns;
@@ -146,7 +126,7 @@ int main(int argc, char** argv) {
     JournalRecorder recorder(journalPath);
     bool written = true;
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(palette(dark));
+        QApplication::setPalette(gallery::palette(dark));
         Appearance::shared().force(dark);
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (const QSize window : {QSize(1280, 800), QSize(800, 600)}) {
@@ -156,7 +136,7 @@ int main(int argc, char** argv) {
             sheet.resize(screen->preferredContentSize().boundedTo(window - QSize(40, 40)) +
                          QSize(0, NavigationBar::barHeight));
             sheet.show();
-            runFor(300);
+            gallery::runFor(300);
             written &= save(sheet.grab().toImage(),
                             folder.filePath(QStringLiteral("journal-%1-%2.png").arg(look, size)));
         }
@@ -169,13 +149,13 @@ int main(int argc, char** argv) {
     garbage.close();
     JournalRecorder unavailable(unreadable);
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(palette(dark));
+        QApplication::setPalette(gallery::palette(dark));
         Appearance::shared().force(dark);
         auto* screen = new JournalViewController(unavailable);
         NavigationStack sheet(screen);
         sheet.resize(760, 560);
         sheet.show();
-        runFor(300);
+        gallery::runFor(300);
         written &= save(sheet.grab().toImage(),
                         folder.filePath(QStringLiteral("journal-unavailable-%1.png")
                                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));

@@ -1,6 +1,7 @@
 // Writes PNGs of the technique video player (playing a given .mov), the
 // paging view between two pages with its neighbours showing, and the details
 // panel, in light and dark at 1280 × 800 and 800 × 600.
+#include "GallerySupport.h"
 #include "fills_video/DetailsViewController.h"
 #include "fills_video/PagingScrollView.h"
 #include "fills_video/VideoPlayerView.h"
@@ -25,26 +26,6 @@
 namespace {
 
 using namespace quintavo;
-
-void runFor(int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-QPalette palette(bool dark) {
-    QPalette colours = QApplication::style()->standardPalette();
-    if (!dark)
-        return colours;
-    colours.setColor(QPalette::Window, QColor(28, 28, 30));
-    colours.setColor(QPalette::Base, QColor(44, 44, 46));
-    colours.setColor(QPalette::Button, QColor(44, 44, 46));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        colours.setColor(role, Qt::white);
-    return colours;
-}
 
 class Pages : public PagingScrollViewDelegate {
 public:
@@ -99,7 +80,7 @@ int main(int argc, char** argv) {
 
     bool ok = true;
     for (const bool dark : {false, true}) {
-        QApplication::setPalette(palette(dark));
+        QApplication::setPalette(gallery::palette(dark));
         Appearance::shared().force(dark);
         const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
         for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
@@ -110,9 +91,9 @@ int main(int argc, char** argv) {
             player.show();
             player.configure(lesson, {}, {}, {});
             player.updateVariantButton();
-            runFor(1500);
+            gallery::runFor(1500);
             player.playVideo();
-            runFor(1500);
+            gallery::runFor(1500);
             ok &= save(player, output.filePath(QStringLiteral("video-player") + suffix));
             player.stopVideo();
 
@@ -138,7 +119,7 @@ int main(int argc, char** argv) {
         NavigationStack stack(panel);
         stack.resize(panel->preferredContentSize() + QSize(0, 44));
         stack.show();
-        runFor(400);
+        gallery::runFor(400);
         ok &= save(stack, output.filePath(QStringLiteral("details-%1.png").arg(look)));
     }
     return ok ? 0 : 1;

@@ -1,0 +1,31 @@
+#include "GallerySupport.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QStyle>
+#include <QThread>
+
+namespace quintavo::gallery {
+
+void runFor(int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+QPalette palette(bool dark) {
+    QPalette colours = QApplication::style()->standardPalette();
+    if (!dark)
+        return colours;
+    colours.setColor(QPalette::Window, QColor(28, 28, 30));
+    colours.setColor(QPalette::Base, QColor(44, 44, 46));
+    colours.setColor(QPalette::AlternateBase, QColor(54, 54, 56));
+    colours.setColor(QPalette::Button, QColor(44, 44, 46));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(role, Qt::white);
+    return colours;
+}
+
+} // namespace quintavo::gallery

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QPalette>
+
+// What the screen galleries share: letting the event loop settle a screen
+// before it is photographed, and the dark palette they photograph with.
+namespace quintavo::gallery {
+
+// Turns the event loop for the given time, so layouts, animations and
+// decoders have settled before a picture is taken.
+void runFor(int milliseconds);
+
+// The application palette for a light or a dark picture.
+QPalette palette(bool dark);
+
+} // namespace quintavo::gallery
