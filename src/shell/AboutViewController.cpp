@@ -50,7 +50,7 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
     ui->setupUi(this);
     setObjectName(QStringLiteral("AboutViewController"));
     setTitle(QStringLiteral("Quintavo"));
-    setPreferredContentSize({560, 640});
+    setPreferredContentSize({580, 860});
     auto* close = new QAction(SymbolImages::icon(QStringLiteral("xmark")), tr("Close"), this);
     close->setObjectName(QStringLiteral("done"));
     connect(close, &QAction::triggered, this, &AboutViewController::done);
@@ -60,7 +60,6 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
     ui->groovesLabel->setText(QString::number(context.catalogue.grooveCount));
     ui->exercisesLabel->setText(QString::number(context.catalogue.exerciseCount));
     ui->positionMarkerSwitch->setChecked(context.progress.showPositionMarker());
-    ui->sections->addWidget(new JournalSettingsSection(this));
 
     const auto credits = Bundle::pathForResource(QStringLiteral("credits"), QStringLiteral("html"));
     if (!credits)
@@ -71,8 +70,12 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
     connect(ui->aboutInfoWebView, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& address) { followLink(address, true); });
 
+    // The settings sections scroll between the facts and the credits, so a
+    // short window still shows both.
+    ui->sections->addWidget(new JournalSettingsSection(this));
     ui->sections->addWidget(new AudioOutputSection(context.store, AudioPlayback::shared()));
     ui->sections->addWidget(new ElectronicKitSection(context.store, this));
+    ui->sections->addStretch();
 
     styleButton(ui->resetButton, true);
     styleButton(ui->newsletterButton, false);

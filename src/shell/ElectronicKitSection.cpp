@@ -44,6 +44,10 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
       window(new QSpinBox(this)), overrideNote(new QSpinBox(this)), overridePiece(new QComboBox(this)),
       overrides(new QListWidget(this)) {
     setObjectName(QStringLiteral("electronicKitSection"));
+    // Titled and unframed like the settings screen's other sections.
+    setTitle(QString());
+    setFlat(true);
+    setStyleSheet(QStringLiteral("QGroupBox#electronicKitSection { border: none; margin: 0; padding: 0; }"));
     chooser->setObjectName(QStringLiteral("midiInputChooser"));
     chooser->setAccessibleName(tr("MIDI input"));
     connection->setWordWrap(true);
@@ -82,7 +86,14 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
     overrideRow->addWidget(setButton);
     overrideRow->addWidget(removeButton);
 
+    auto* heading = new QLabel(tr("Electronic Kit"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+
     auto* form = new QFormLayout(this);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->addRow(heading);
     form->addRow(tr("MIDI input"), chooser);
     form->addRow(QString(), connection);
     form->addRow(tr("Input latency"), latencyRow);
