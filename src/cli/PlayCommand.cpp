@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
@@ -21,8 +22,12 @@ namespace quintavo::cli {
 
 namespace {
 
-// Its own name, so that it never replaces the program's "song.mid".
-constexpr char songName[] = "cli-play.mid";
+// Its own name, so that it never replaces the program's "song.mid", and one
+// per process, so that a second `play` finishing never removes the file of
+// one that is about to play it.
+QString songName() {
+    return QStringLiteral("cli-play-%1.mid").arg(QCoreApplication::applicationPid());
+}
 // Often enough for the blink of a hit to be seen on the status line.
 constexpr int redrawMilliseconds = 33;
 constexpr int bassLineChannel = 5;
@@ -47,7 +52,7 @@ int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
     const std::optional<QByteArray> bytes = exportMidi(pattern, options.request, &error);
     if (!bytes)
         return report(usageError, error);
-    const TemporaryFileWrite song = writePrivateTemporaryFile(QString::fromLatin1(songName), *bytes);
+    const TemporaryFileWrite song = writePrivateTemporaryFile(songName(), *bytes);
     if (!song.succeeded)
         return report(failed, QStringLiteral("Couldn't write to temporary file. ") + song.errorDescription);
 

@@ -4,14 +4,19 @@
 #include "MidiGenerator.h"
 #include "platform/TemporaryFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 namespace quintavo {
 
 namespace {
 
-// Its own name, so that it never replaces a lesson's "song.mid".
-constexpr char songName[] = "test-sound.mid";
+// Its own name, so that it never replaces a lesson's "song.mid", and one per
+// process: the file is removed when the test sound goes, and must not be
+// taken from under another program's test sound that is about to play it.
+QString songName() {
+    return QStringLiteral("test-sound-%1.mid").arg(QCoreApplication::applicationPid());
+}
 constexpr int pollMilliseconds = 20;
 constexpr qint64 ticksPerBeat = 480;
 constexpr char noteLength = 0x3C; // 60 ticks
@@ -58,7 +63,7 @@ TestSound::~TestSound() {
 }
 
 bool TestSound::start(const AudioDriverSelection& output) {
-    const TemporaryFileWrite song = writePrivateTemporaryFile(QString::fromLatin1(songName), file());
+    const TemporaryFileWrite song = writePrivateTemporaryFile(songName(), file());
     if (!song.succeeded) {
         finish(AudioOutputProblem{output.driver,
                                   QStringLiteral("Couldn't write to temporary file. ") + song.errorDescription,
