@@ -1,26 +1,16 @@
 #include "PracticeFileStrokes.h"
 
+#include "sound/PlaybackCallback.h"
+
 #include <algorithm>
 
 namespace quintavo {
 
 namespace {
 
-// The limb of each of the first four channels, in the generator's track order.
-std::optional<Limb> limbOfChannel(int channel) {
-    switch (channel) {
-    case 0:
-        return Limb::leftHand;
-    case 1:
-        return Limb::leftFoot;
-    case 2:
-        return Limb::rightFoot;
-    case 3:
-        return Limb::rightHand;
-    default:
-        return std::nullopt;
-    }
-}
+// Strokes are asked for on the four limb channels only; the crash channels
+// the right hand also plays are not judged.
+constexpr int lastLimbChannel = 3;
 
 } // namespace
 
@@ -37,7 +27,8 @@ std::optional<PracticeFileStrokes> PracticeFileStrokes::read(QByteArrayView byte
     for (const MidiFileNotes::Note& note : notes->notes) {
         if (note.tick < result.firstBarTick)
             continue;
-        const std::optional<Limb> limb = limbOfChannel(note.channel);
+        const std::optional<Limb> limb =
+            note.channel <= lastLimbChannel ? limbForChannel(note.channel) : std::nullopt;
         if (!limb)
             continue;
         const std::optional<KitPiece> piece = pieceForLimbNote(*limb, note.key);

@@ -4,8 +4,6 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <jack/jack.h>
 
 #include <atomic>
@@ -14,10 +12,8 @@ namespace quintavo::test {
 
 namespace {
 
-constexpr char serverVariable[] = "JACK_DEFAULT_SERVER";
 // Hang guards only: the server is normally up in a fraction of a second.
 constexpr int startLimitMilliseconds = 15'000;
-constexpr int stopLimitMilliseconds = 15'000;
 
 void quiet(const char*) {}
 
@@ -29,17 +25,14 @@ QByteArray uniqueName() {
 
 } // namespace
 
-JackDummyServer::JackDummyServer(int playbackPorts)
-    : savedServer(qgetenv(serverVariable)), hadServer(qEnvironmentVariableIsSet(serverVariable)) {
+JackDummyServer::JackDummyServer(int playbackPorts) {
     const QByteArray name = uniqueName();
-    qputenv(serverVariable, name);
+    server.pointClientsAt(name);
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     // Its messages are kept for the failure message; without real-time
     // scheduling, so that the machine's limits on it do not matter.
     server.setProcessChannelMode(QProcess::MergedChannels);
-    // A test that crashes takes its server with it.
-    server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     server.start(QStringLiteral("jackd"),
                  {QStringLiteral("--no-realtime"), QStringLiteral("-n"), QString::fromUtf8(name),
                   QStringLiteral("-d"), QStringLiteral("dummy"),
@@ -65,22 +58,8 @@ JackDummyServer::JackDummyServer(int playbackPorts)
                        QString::fromLocal8Bit(server.readAll()).trimmed());
 }
 
-JackDummyServer::~JackDummyServer() {
-    stop();
-    if (hadServer)
-        qputenv(serverVariable, savedServer);
-    else
-        qunsetenv(serverVariable);
-}
-
 void JackDummyServer::stop() {
-    if (server.state() == QProcess::NotRunning)
-        return;
-    server.terminate();
-    if (!server.waitForFinished(stopLimitMilliseconds)) {
-        server.kill();
-        server.waitForFinished(stopLimitMilliseconds);
-    }
+    server.stop();
 }
 
 } // namespace quintavo::test

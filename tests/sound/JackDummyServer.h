@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 
 namespace quintavo::test {
@@ -12,7 +13,6 @@ namespace quintavo::test {
 class JackDummyServer {
 public:
     explicit JackDummyServer(int playbackPorts = 2);
-    ~JackDummyServer();
     JackDummyServer(const JackDummyServer&) = delete;
     JackDummyServer& operator=(const JackDummyServer&) = delete;
 
@@ -26,9 +26,7 @@ public:
     static constexpr int periodFrames = 1024;
 
 private:
-    QProcess server;
-    QByteArray savedServer;
-    bool hadServer;
+    ServerProcess server{"JACK_DEFAULT_SERVER"};
     QString failure;
 };
 

@@ -6,29 +6,24 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <csignal>
-#include <sys/prctl.h>
 
 namespace quintavo::test {
 
 namespace {
 
-constexpr char serverVariable[] = "PULSE_SERVER";
 // Hang guards only: the server is normally up in a fraction of a second.
 constexpr int startLimitMilliseconds = 15'000;
-constexpr int stopLimitMilliseconds = 15'000;
 
 } // namespace
 
-PulseAudioDummyServer::PulseAudioDummyServer()
-    : savedServer(qgetenv(serverVariable)), hadServer(qEnvironmentVariableIsSet(serverVariable)) {
+PulseAudioDummyServer::PulseAudioDummyServer() {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (program.isEmpty()) {
         failure = QStringLiteral("no pulseaudio program here (Debian package pulseaudio)");
         return;
     }
     const QString socket = folder.filePath(QStringLiteral("native"));
-    qputenv(serverVariable, "unix:" + socket.toUtf8());
+    server.pointClientsAt("unix:" + socket.toUtf8());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Its own home and runtime folders: no user configuration, no cookie,
     // no D-Bus, nothing shared with a desktop server.
@@ -38,8 +33,6 @@ PulseAudioDummyServer::PulseAudioDummyServer()
     server.setProcessEnvironment(environment);
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());
-    // A test that crashes takes its server with it.
-    server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                            QStringLiteral("--disable-shm=yes"), QStringLiteral("--use-pid-file=no"),
                            QStringLiteral("-L"),
@@ -58,22 +51,8 @@ PulseAudioDummyServer::PulseAudioDummyServer()
     failure = QStringLiteral("pulseaudio took no client on %1").arg(socket);
 }
 
-PulseAudioDummyServer::~PulseAudioDummyServer() {
-    stop();
-    if (hadServer)
-        qputenv(serverVariable, savedServer);
-    else
-        qunsetenv(serverVariable);
-}
-
 void PulseAudioDummyServer::stop() {
-    if (server.state() == QProcess::NotRunning)
-        return;
-    server.terminate();
-    if (!server.waitForFinished(stopLimitMilliseconds)) {
-        server.kill();
-        server.waitForFinished(stopLimitMilliseconds);
-    }
+    server.stop();
 }
 
 } // namespace quintavo::test

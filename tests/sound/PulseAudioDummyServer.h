@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ServerProcess.h"
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,7 +14,6 @@ namespace quintavo::test {
 class PulseAudioDummyServer {
 public:
     PulseAudioDummyServer();
-    ~PulseAudioDummyServer();
     PulseAudioDummyServer(const PulseAudioDummyServer&) = delete;
     PulseAudioDummyServer& operator=(const PulseAudioDummyServer&) = delete;
 
@@ -26,9 +26,7 @@ public:
 
 private:
     QTemporaryDir folder;
-    QProcess server;
-    QByteArray savedServer;
-    bool hadServer;
+    ServerProcess server{"PULSE_SERVER"};
     QString failure;
 };
 
