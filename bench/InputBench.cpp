@@ -117,12 +117,3 @@ void ScoreThirtyMinutePerformance(benchmark::State& state) {
 BENCHMARK(ScoreThirtyMinutePerformance)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -54,15 +54,6 @@ const Pattern* grooveWithFills() {
     return nullptr;
 }
 
-bool save(const QImage& image, const QString& path) {
-    if (!image.save(path)) {
-        std::fprintf(stderr, "Couldn't write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +100,7 @@ int main(int argc, char** argv) {
             fills->playButtonAction(nullptr);
             engine.position = beat * pattern->beatsPerBar() * 5 / 2;
             gallery::runFor(300);
-            written &= save(sheet.grab().toImage(), folder.filePath(QStringLiteral("fills-%1-%2.png").arg(look, size)));
+            written &= gallery::save(sheet.grab().toImage(), folder.filePath(QStringLiteral("fills-%1-%2.png").arg(look, size)));
             fills->stopFillPlayback();
 
             auto* lesson = new LessonViewController({&engine, nullptr, &store});
@@ -126,7 +117,7 @@ int main(int argc, char** argv) {
                 const QPoint at = main.mapFromGlobal(panel->window()->mapToGlobal(QPoint(0, 0)));
                 painter.drawPixmap(at, panel->window()->grab());
             }
-            written &= save(picture, folder.filePath(QStringLiteral("lesson-info-%1-%2.png").arg(look, size)));
+            written &= gallery::save(picture, folder.filePath(QStringLiteral("lesson-info-%1-%2.png").arg(look, size)));
             lesson->dismiss(false);
             gallery::runFor(300);
         }

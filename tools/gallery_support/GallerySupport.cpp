@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QThread>
 
+#include <cstdio>
+
 namespace quintavo::gallery {
 
 void runFor(int milliseconds) {
@@ -26,6 +28,15 @@ QPalette palette(bool dark) {
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         colours.setColor(role, Qt::white);
     return colours;
+}
+
+bool save(const QImage& image, const QString& path) {
+    if (!image.save(path)) {
+        std::fprintf(stderr, "Couldn't write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
 }
 
 } // namespace quintavo::gallery

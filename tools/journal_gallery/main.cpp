@@ -90,15 +90,6 @@ bool writeSampleJournal(const QString& path) {
     return true;
 }
 
-bool save(const QImage& image, const QString& path) {
-    if (!image.save(path)) {
-        std::fprintf(stderr, "Couldn't write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -137,7 +128,7 @@ int main(int argc, char** argv) {
                          QSize(0, NavigationBar::barHeight));
             sheet.show();
             gallery::runFor(300);
-            written &= save(sheet.grab().toImage(),
+            written &= gallery::save(sheet.grab().toImage(),
                             folder.filePath(QStringLiteral("journal-%1-%2.png").arg(look, size)));
         }
     }
@@ -156,7 +147,7 @@ int main(int argc, char** argv) {
         sheet.resize(760, 560);
         sheet.show();
         gallery::runFor(300);
-        written &= save(sheet.grab().toImage(),
+        written &= gallery::save(sheet.grab().toImage(),
                         folder.filePath(QStringLiteral("journal-unavailable-%1.png")
                                             .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
     }

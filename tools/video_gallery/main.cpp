@@ -42,12 +42,7 @@ public:
 };
 
 bool save(QWidget& widget, const QString& path) {
-    if (!widget.grab().save(path)) {
-        std::fprintf(stderr, "Couldn't write %s\n", qPrintable(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return gallery::save(widget.grab().toImage(), path);
 }
 
 } // namespace
