@@ -6,8 +6,8 @@
 #include "input/PerformanceScoring.h"
 #include "input/PlayedNoteQueue.h"
 #include "input/PracticeFileStrokes.h"
-#include "lesson/PatternFile.h"
-#include "lesson/PlayAlong.h"
+#include "practice/PatternFile.h"
+#include "practice/PlayAlong.h"
 #include "platform/KeyValueStore.h"
 
 #include <QApplication>

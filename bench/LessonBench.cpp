@@ -6,8 +6,8 @@
 // /dev/null and the repository's resources.
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
-#include "lesson/LessonClock.h"
-#include "lesson/LessonEngine.h"
+#include "practice/LessonClock.h"
+#include "practice/LessonEngine.h"
 #include "lesson/LessonViewController.h"
 #include "platform/KeyValueStore.h"
 #include "progress/ProgressStore.h"

@@ -1,7 +1,7 @@
 // What showing one technique video frame costs on the main thread: the
 // decoder's YUV 4:2:0 picture converted to RGB and drawn into the view, as
 // VideoFrameView does for every frame it paints.
-#include "fills_video/VideoFrameView.h"
+#include "video/VideoFrameView.h"
 
 #include <QApplication>
 #include <QImage>

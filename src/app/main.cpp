@@ -3,7 +3,7 @@
 // --pattern names another (by display name or identifier, as on the command
 // line).
 #include "catalogue/DataStore.h"
-#include "fills_video/FillViewController.h"
+#include "fills/FillViewController.h"
 #include "journal/screen/JournalRecorder.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"

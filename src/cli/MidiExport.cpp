@@ -1,7 +1,7 @@
 #include "MidiExport.h"
 
 #include "catalogue/Constants.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 
 namespace quintavo {
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/Constants.h"
 #include "catalogue/IntegerText.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 #include "sound/AudioOutputs.h"
 
 #include <QSet>

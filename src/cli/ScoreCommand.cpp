@@ -8,7 +8,7 @@
 #include "input/InputSettings.h"
 #include "input/PerformanceScoring.h"
 #include "input/PracticeFileStrokes.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 
 #include <QFile>
 #include <QJsonDocument>

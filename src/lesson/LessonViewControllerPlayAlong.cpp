@@ -1,9 +1,9 @@
 // Playing along on an electronic kit: the lesson screen's side of scoring.
 #include "LessonViewController.h"
 
-#include "LessonEngine.h"
-#include "PatternFile.h"
-#include "PlayAlong.h"
+#include "practice/LessonEngine.h"
+#include "practice/PatternFile.h"
+#include "practice/PlayAlong.h"
 #include "ScoreSummaryPanel.h"
 #include "drumkit/DrumSetView.h"
 #include "progress/ProgressStore.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lesson/TempoControl.h"
+#include "practice/TempoControl.h"
 
 #include <QList>
 

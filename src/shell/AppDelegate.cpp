@@ -5,7 +5,7 @@
 #include "ShellKeys.h"
 #include "SplitViewController.h"
 
-#include "fills_video/FillViewController.h"
+#include "fills/FillViewController.h"
 
 #include "lesson/LessonViewController.h"
 #include "platform/AnalyticsClient.h"

@@ -4,7 +4,7 @@
 #include "input/InputNoteMap.h"
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
-#include "lesson/LessonEngine.h"
+#include "practice/LessonEngine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MainQueue.h"
 #include "sound/PlaybackCallback.h"

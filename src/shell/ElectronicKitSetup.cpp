@@ -3,7 +3,7 @@
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
 #include "lesson/LessonViewController.h"
-#include "lesson/PlayAlong.h"
+#include "practice/PlayAlong.h"
 #include "platform/KeyValueStore.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
 #include "../input/PerformanceFileWriter.h"
 #include "catalogue/DataStore.h"
 #include "input/PracticeFileStrokes.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -2,10 +2,10 @@
 #include "FillsTestSupport.h"
 #include "ManualClock.h"
 
-#include "fills_video/FillViewController.h"
-#include "fills_video/FillsDisplay.h"
-#include "fills_video/PageControl.h"
-#include "lesson/PatternFile.h"
+#include "fills/FillViewController.h"
+#include "fills/FillsDisplay.h"
+#include "fills/PageControl.h"
+#include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 
 #include <QAbstractButton>

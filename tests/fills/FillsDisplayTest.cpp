@@ -1,4 +1,4 @@
-#include "fills_video/FillsDisplay.h"
+#include "fills/FillsDisplay.h"
 
 #include "catalogue/DataStore.h"
 #include "platform/Bundle.h"

@@ -1,6 +1,6 @@
 #include "FillsTestSupport.h"
 
-#include "fills_video/FillViewController.h"
+#include "fills/FillViewController.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/PlaybackProgressView.h"
 #include "platform/widgets/NavigationStack.h"

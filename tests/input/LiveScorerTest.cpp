@@ -1,7 +1,7 @@
 #include "catalogue/DataStore.h"
 #include "input/LiveScorer.h"
 #include "input/PerformanceScoring.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 #include "sound/PlaybackCallback.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "catalogue/DataStore.h"
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
-#include "lesson/PatternFile.h"
-#include "lesson/PlayAlong.h"
+#include "practice/PatternFile.h"
+#include "practice/PlayAlong.h"
 #include "platform/KeyValueStore.h"
 
 #include <QCoreApplication>

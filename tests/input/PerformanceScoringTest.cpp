@@ -2,7 +2,7 @@
 #include "catalogue/DataStore.h"
 #include "input/PerformanceScoring.h"
 #include "input/PracticeFileStrokes.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 
 #include <gtest/gtest.h>
 

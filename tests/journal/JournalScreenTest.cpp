@@ -3,7 +3,7 @@
 #include "LessonFixtures.h"
 #include "ManualClock.h"
 #include "catalogue/DataStore.h"
-#include "fills_video/FillViewController.h"
+#include "fills/FillViewController.h"
 #include "journal/JournalCsv.h"
 #include "journal/screen/JournalRecorder.h"
 #include "journal/screen/JournalSettingsSection.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lesson/LessonEngine.h"
+#include "practice/LessonEngine.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "lesson/LessonCommandRules.h"
+#include "practice/LessonCommandRules.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "ManualClock.h"
 
 #include "catalogue/DataStore.h"
-#include "fills_video/DetailsViewController.h"
+#include "lesson/DetailsViewController.h"
 #include "lesson/LessonViewController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/NotificationCenter.h"

@@ -5,7 +5,7 @@
 #include "drumkit/DrumSetView.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/NoAudioOutputNotice.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Hud.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lesson/LessonClock.h"
+#include "practice/LessonClock.h"
 
 #include <functional>
 #include <map>

@@ -1,5 +1,5 @@
 #include "LessonFixtures.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 #include "sound/MidiGenerator.h"
 
 #include <gtest/gtest.h>

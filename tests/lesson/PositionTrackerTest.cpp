@@ -1,5 +1,5 @@
 #include "LessonFixtures.h"
-#include "lesson/PositionTracker.h"
+#include "practice/PositionTracker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "lesson/MuteSwitches.h"
-#include "lesson/PracticeAids.h"
+#include "practice/MuteSwitches.h"
+#include "practice/PracticeAids.h"
 
 #include <gtest/gtest.h>
 

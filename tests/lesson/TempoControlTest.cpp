@@ -1,5 +1,5 @@
 #include "ManualClock.h"
-#include "lesson/TempoControl.h"
+#include "practice/TempoControl.h"
 
 #include <gtest/gtest.h>
 

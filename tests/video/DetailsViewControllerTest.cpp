@@ -1,6 +1,6 @@
 #include "VideoTestSupport.h"
 
-#include "fills_video/DetailsViewController.h"
+#include "lesson/DetailsViewController.h"
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/SystemColors.h"

@@ -1,7 +1,7 @@
 #include "VideoTestSupport.h"
 
 #include "catalogue/DataStore.h"
-#include "fills_video/VideoPlayerView.h"
+#include "video/VideoPlayerView.h"
 #include "platform/Bundle.h"
 
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 // dark at 1280 × 800 and 800 × 600, for review.
 #include "GallerySupport.h"
 #include "catalogue/DataStore.h"
-#include "fills_video/FillViewController.h"
-#include "lesson/LessonEngine.h"
+#include "fills/FillViewController.h"
+#include "practice/LessonEngine.h"
 #include "lesson/LessonViewController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"

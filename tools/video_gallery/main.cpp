@@ -2,9 +2,9 @@
 // paging view between two pages with its neighbours showing, and the details
 // panel, in light and dark at 1280 × 800 and 800 × 600.
 #include "GallerySupport.h"
-#include "fills_video/DetailsViewController.h"
-#include "fills_video/PagingScrollView.h"
-#include "fills_video/VideoPlayerView.h"
+#include "lesson/DetailsViewController.h"
+#include "fills/PagingScrollView.h"
+#include "video/VideoPlayerView.h"
 #include "platform/Bundle.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/NavigationStack.h"

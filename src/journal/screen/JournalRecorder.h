@@ -1,7 +1,7 @@
 #pragma once
 
 #include "journal/PracticeJournal.h"
-#include "lesson/PracticeSession.h"
+#include "practice/PracticeSession.h"
 
 #include <QObject>
 #include <memory>

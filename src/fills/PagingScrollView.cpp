@@ -1,4 +1,4 @@
-#include "fills_video/PagingScrollView.h"
+#include "fills/PagingScrollView.h"
 
 #include "platform/widgets/Appearance.h"
 

@@ -6,10 +6,10 @@
 
 #include "lesson/IdleTimer.h"
 #include "lesson/ImageView.h"
-#include "lesson/LessonEngine.h"
+#include "practice/LessonEngine.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/NoAudioOutputNotice.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 #include "lesson/PlayerBarLook.h"
 #include "platform/Bundle.h"

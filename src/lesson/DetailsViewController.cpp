@@ -1,4 +1,4 @@
-#include "fills_video/DetailsViewController.h"
+#include "lesson/DetailsViewController.h"
 
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/NavigationBar.h"

@@ -1,4 +1,4 @@
-#include "fills_video/TechniqueVideos.h"
+#include "video/TechniqueVideos.h"
 
 #include "platform/Bundle.h"
 

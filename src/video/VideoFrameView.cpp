@@ -1,4 +1,4 @@
-#include "fills_video/VideoFrameView.h"
+#include "video/VideoFrameView.h"
 
 #include <QPainter>
 #include <QVideoSink>

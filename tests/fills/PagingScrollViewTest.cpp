@@ -1,6 +1,6 @@
 #include "VideoTestSupport.h"
 
-#include "fills_video/PagingScrollView.h"
+#include "fills/PagingScrollView.h"
 
 #include <QLabel>
 #include <QMouseEvent>

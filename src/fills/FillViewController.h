@@ -1,11 +1,11 @@
 #pragma once
 
 #include "catalogue/Pattern.h"
-#include "fills_video/PagingScrollView.h"
-#include "lesson/LessonClock.h"
-#include "lesson/MuteSwitches.h"
-#include "lesson/PracticeSession.h"
-#include "lesson/TempoControl.h"
+#include "fills/PagingScrollView.h"
+#include "practice/LessonClock.h"
+#include "practice/MuteSwitches.h"
+#include "practice/PracticeSession.h"
+#include "practice/TempoControl.h"
 #include "platform/widgets/Screen.h"
 
 #include <QList>

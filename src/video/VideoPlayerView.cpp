@@ -1,6 +1,6 @@
-#include "fills_video/VideoPlayerView.h"
+#include "video/VideoPlayerView.h"
 
-#include "fills_video/VideoFrameView.h"
+#include "video/VideoFrameView.h"
 #include "platform/Console.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/SymbolImages.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Pattern.h"
-#include "fills_video/TechniqueVideos.h"
+#include "video/TechniqueVideos.h"
 
 #include <QPointer>
 #include <QUrl>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/Pattern.h"
-#include "lesson/PatternFile.h"
+#include "practice/PatternFile.h"
 
 #include <QString>
 #include <QtGlobal>
