@@ -3,7 +3,6 @@
 // backing store. Goal: every frame ≤ 8 ms. Run with QT_QPA_PLATFORM=offscreen.
 #include "catalogue/DataStore.h"
 #include "platform/KeyValueStore.h"
-#include "platform/NotificationCenter.h"
 #include "progress/ProgressStore.h"
 #include "shell/PatternsViewController.h"
 #include "shell/ShellContext.h"
@@ -42,8 +41,7 @@ void ScrollLongestList(benchmark::State& state) {
     const SubGenre& subGenre = longestSubGenre();
     for (qsizetype i = 0; i < subGenre.patterns.size(); i += 2)
         progress.setComplete(subGenre.patterns.at(i), true);
-    NotificationCenter notifications;
-    ShellContext context{DataStore::shared(), store, progress, notifications,
+    ShellContext context{DataStore::shared(), store, progress,
                          [](double, std::function<void()>) {}};
 
     auto* list = new PatternsViewController(context);

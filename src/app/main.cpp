@@ -2,15 +2,12 @@
 // layout's lesson column starts with the catalogue's first pattern unless
 // --pattern names another (by display name or identifier, as on the command
 // line).
+#include "Program.h"
 #include "catalogue/DataStore.h"
-#include "fills/FillViewController.h"
-#include "journal/screen/JournalRecorder.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
-#include "shell/AppDelegate.h"
-#include "shell/ElectronicKitSetup.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneDelegate.h"
 #include "shell/ShellContext.h"
@@ -51,11 +48,8 @@ int main(int argc, char** argv) {
     parser.addOption(midiInputOption);
     parser.process(application);
 
-    quintavo::ShellContext& context = quintavo::ShellContext::standard();
-    quintavo::AppDelegate::didFinishLaunching(application, context.progress, context.store);
-    quintavo::registerFillsPlayer();
-    quintavo::setUpElectronicKit(context.store, parser.value(midiInputOption));
-    quintavo::JournalRecorder::installForProgram();
+    quintavo::Program program(application, {parser.value(midiInputOption), {}});
+    quintavo::ShellContext& context = program.shellContext();
 
     const quintavo::Pattern* pattern = nullptr;
     if (parser.isSet(patternOption)) {

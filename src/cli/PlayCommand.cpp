@@ -39,7 +39,7 @@ void write(const QString& text) {
 
 } // namespace
 
-int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
+int playCommand(AudioPlayback& engine, const Pattern& pattern, const PlaybackOptions& options) {
     QString error;
     if (!options.audioDriver.isEmpty() || !options.audioDevice.isEmpty()) {
         const QString driver =
@@ -66,8 +66,7 @@ int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     LiveHitDisplay display;
     QElapsedTimer clock;
-    AudioPlayback& engine = AudioPlayback::shared();
-    engine.midiEventHandler = [&](Limb limb, int key) {
+    const auto showHit = [&](Limb limb, int key) {
         const qint64 now = clock.elapsed();
         display.note(limb, key, now);
         if (terminal)
@@ -78,14 +77,18 @@ int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
             consoleLine(LiveHitDisplay::hitLine(limb, key, now));
     };
     clock.start();
-    if (!engine.play(song.path, enabled[0], enabled[1], enabled[2], enabled[3], enabled[4], enabled[5])) {
-        engine.midiEventHandler = nullptr;
+    auto played = engine.play(song.path, enabled);
+    if (!played) {
         QFile::remove(song.path);
         return report(failed,
                       QStringLiteral("could not start playback (the reason is printed above); "
                                      "`quintavo-cli devices` lists the audio outputs that open here, "
                                      "play --audio-driver NAME picks one"));
     }
+
+    const std::shared_ptr<PlaybackSession> session = std::move(*played);
+    QObject::connect(session.get(), &PlaybackSession::hitHeard, session.get(),
+                     [&](Limb limb, int key, qint64) { showHit(limb, key); });
 
     const qint64 limit = options.minutes ? static_cast<qint64>(*options.minutes * 60'000) : -1;
     QEventLoop loop;
@@ -94,16 +97,15 @@ int playCommand(const Pattern& pattern, const PlaybackOptions& options) {
         if (terminal)
             write(display.statusLine(clock.elapsed()));
         // An output that went away has stopped the engine: nothing plays on.
-        const bool ended = engine.positionMilliseconds() >= engine.lengthMilliseconds() ||
-                           engine.outputDriver().isEmpty();
+        const bool ended = session->hasEnded() ||
+                           session->positionMilliseconds() >= session->lengthMilliseconds();
         if (wasInterrupted() || ended || (limit >= 0 && clock.elapsed() >= limit))
             loop.quit();
     });
     tick.start(redrawMilliseconds);
     loop.exec();
-    const bool outputLost = engine.outputDriver().isEmpty() && engine.lastOutputProblem().has_value();
-    engine.stop();
-    engine.midiEventHandler = nullptr;
+    const bool outputLost = session->hasEnded() && engine.lastOutputProblem().has_value();
+    session->stop();
     QFile::remove(song.path);
     if (terminal)
         write(display.statusLine(clock.elapsed()) + QLatin1Char('\n'));

@@ -7,6 +7,7 @@
 #include "JournalCommand.h"
 #include "journal/PracticeJournal.h"
 #include "PlayCommand.h"
+#include "sound/AudioPlayback.h"
 #include "PlaybackOptions.h"
 #include "RenderCommand.h"
 #include "ScoreCommand.h"
@@ -117,8 +118,12 @@ int runPlaybackCommand(PlaybackOptions::Command command, const QByteArrayList& a
         return cli::exportCommand(*pattern, *options);
     case PlaybackOptions::Command::render:
         return cli::renderCommand(*pattern, *options);
-    case PlaybackOptions::Command::play:
-        return cli::playCommand(*pattern, *options);
+    case PlaybackOptions::Command::play: {
+        // The engine starts its driver only when asked to play, so making it
+        // costs nothing for the other commands.
+        AudioPlayback engine;
+        return cli::playCommand(engine, *pattern, *options);
+    }
     }
     return cli::usageError;
 }

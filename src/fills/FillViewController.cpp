@@ -6,18 +6,16 @@
 
 #include "lesson/IdleTimer.h"
 #include "lesson/ImageView.h"
-#include "practice/LessonEngine.h"
-#include "lesson/LessonViewController.h"
 #include "lesson/NoAudioOutputNotice.h"
 #include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 #include "lesson/PlayerBarLook.h"
+#include "lesson/PlayerCommands.h"
+#include "practice/PracticeForm.h"
 #include "platform/Bundle.h"
 #include "platform/FatalError.h"
-#include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
-#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/Localization.h"
 #include "platform/widgets/NotationImages.h"
 #include "platform/widgets/SymbolImages.h"
@@ -35,6 +33,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace quintavo {
@@ -43,7 +43,6 @@ namespace {
 
 constexpr char sourceUnit[] = "FillViewController";
 constexpr double hiddenMarker = -1e-12;
-constexpr double frameRate = 60.0;
 constexpr double highlightDelaySeconds = 0.01;
 constexpr qreal stopSymbolPointSize = 32;
 constexpr qreal playSymbolPointSize = 17;
@@ -54,27 +53,20 @@ constexpr int mutedChannelCount = 5;
 
 } // namespace
 
-FillViewController::FillViewController(QWidget* parent) : FillViewController(Dependencies{}, parent) {}
-
-FillViewController::FillViewController(const Dependencies& dependencies, QWidget* parent)
+FillViewController::FillViewController(const PracticeServices& given, QWidget* parent)
     : Screen(parent),
       ui(std::make_unique<Ui::FillViewController>()),
-      ownClock(dependencies.clock == nullptr ? std::make_unique<EventLoopClock>() : nullptr),
-      engine(dependencies.engine != nullptr ? *dependencies.engine : sharedLessonEngine()),
-      clock(dependencies.clock != nullptr ? *dependencies.clock : *ownClock),
-      store(dependencies.store != nullptr ? *dependencies.store : ProgressStore::standard()),
-      tempo({&clock,
-             [this](TempoControl::Direction direction) {
-                 const QToolButton* button =
-                     direction == TempoControl::Direction::up ? incrementTempoButton : decrementTempoButton;
-                 return button != nullptr && button->isDown();
-             },
-             [this](qint64 beatsPerMinute) {
-                 practiceSession.tempoChanged(beatsPerMinute);
-                 updateTempoLabel();
-                 engine.setTempo(static_cast<int>(beatsPerMinute));
-             }}),
+      ownClock(given.clock == nullptr ? std::make_unique<EventLoopClock>() : nullptr),
+      services(given),
+      clock(given.clock != nullptr ? *given.clock : *ownClock),
+      store(*given.store),
+      practice(std::make_unique<PracticePlayer>(
+          PracticePlayer::Dependencies{given.engine, &clock, given.store, given.writeSong, nullptr})),
       idleTimer(std::make_unique<IdleTimer>()) {
+    practice->tempo().setHeldCheck([this](TempoControl::Direction direction) {
+        const QToolButton* button = direction == TempoControl::Direction::up ? incrementTempoButton : decrementTempoButton;
+        return button != nullptr && button->isDown();
+    });
     ui->setupUi(this);
     notationImage = ui->notationImage;
     barsSegmentedControl = ui->barsSegmentedControl;
@@ -92,19 +84,20 @@ FillViewController::FillViewController(const Dependencies& dependencies, QWidget
     fillsPageControl = ui->fillsPageControl;
     practiceTimerLabel = ui->practiceTimerLabel;
     mainPlaybackProgressView = new PlaybackProgressView(notationImage);
-    mutes.reset(true);
+    practice->resetMutes(true);
     viewDidLoad();
+    connectPlayer();
 }
 
 FillViewController::~FillViewController() {
-    clock.cancel(timer);
-    finishPracticeSession();
-    for (const QMetaObject::Connection& registration : std::as_const(traitRegistrations))
-        disconnect(registration);
+    // The record of a playback still running reaches the journal.
+    practice->stop();
+    practice->disconnect(this);
+    practice.reset();
 }
 
 void FillViewController::viewDidLoad() {
-    traitRegistrations << connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
         loadNotationImage();
         applyAppearance();
         // The fill pages carry notation too: rebuild them in the new colours.
@@ -125,48 +118,36 @@ void FillViewController::viewDidLoad() {
         segments[static_cast<std::size_t>(segment)]->setCheckable(true);
         barsGroup->addButton(segments[static_cast<std::size_t>(segment)], segment);
     }
-    connect(barsGroup, &QButtonGroup::idClicked, this, [this] { barNumberSelectorAction(barsGroup); });
+    connect(barsGroup, &QButtonGroup::idClicked, this, [this] {
+        stopFillPlayback();
+        chooseForm();
+    });
 
     for (int index = 0; index < mutedChannelCount; ++index) {
         QAbstractButton* button = muteButton(index);
         button->setCheckable(true);
-        button->setProperty("tag", index);
-        connect(button, &QAbstractButton::clicked, this, [this, button] {
+        connect(button, &QAbstractButton::clicked, this, [this, button, index] {
             // A checkable button flips itself on click; its highlight follows
             // the mute a moment later, as the mute rules say.
             button->setChecked(!button->isChecked());
-            muteUnmuteChannels(button);
+            muteUnmuteChannels(index);
         });
     }
 
-    connect(incrementTempoButton, &QToolButton::pressed, this, &FillViewController::incrementTempoButtonPressed);
-    connect(decrementTempoButton, &QToolButton::pressed, this, &FillViewController::decrementTempoButtonPressed);
-    connect(playButton, &QToolButton::clicked, this, [this] { playButtonAction(playButton); });
+    connect(incrementTempoButton, &QToolButton::pressed, this,
+            [this] { practice->tempo().buttonPressed(TempoControl::Direction::up); });
+    connect(decrementTempoButton, &QToolButton::pressed, this,
+            [this] { practice->tempo().buttonPressed(TempoControl::Direction::down); });
+    connect(playButton, &QToolButton::clicked, this, [this] { playButtonAction(); });
     connect(fillsPageControl, &PageControl::pageRequested, this,
             [this](int page) { pagingScrollView->scrollToPage(page, true); });
 
-    screenKeyCommands = makeKeyCommands(
-        "FillViewController",
-        {{QT_TRANSLATE_NOOP("FillViewController", "Play/Stop"), QKeySequence(Qt::Key_Space), "playButtonAction:"},
-         {QT_TRANSLATE_NOOP("FillViewController", "Increment Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Equal),
-          "incrementTempo:"},
-         {QT_TRANSLATE_NOOP("FillViewController", "Decrement Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Minus),
-          "decrementTempo:"},
-         {QT_TRANSLATE_NOOP("FillViewController", "Left Hand"), QKeySequence(Qt::CTRL | Qt::Key_1), "toggleLeftHand:"},
-         {QT_TRANSLATE_NOOP("FillViewController", "Left Foot"), QKeySequence(Qt::CTRL | Qt::Key_2), "toggleLeftFoot:"},
-         {QT_TRANSLATE_NOOP("FillViewController", "Right Foot"), QKeySequence(Qt::CTRL | Qt::Key_3),
-          "toggleRightFoot:"},
-         {QT_TRANSLATE_NOOP("FillViewController", "Right Hand"), QKeySequence(Qt::CTRL | Qt::Key_4),
-          "toggleRightHand:"},
-         {QT_TRANSLATE_NOOP("FillViewController", "Metronome"), QKeySequence(Qt::CTRL | Qt::Key_6),
-          "toggleMetronome:"}},
-        this, this);
-    for (QAction* command : std::as_const(screenKeyCommands)) {
-        command->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        if (keyCommandAction(command).startsWith("toggle"))
-            command->setCheckable(true);
-        addAction(command);
-    }
+    screenCommands = new PlayerCommands(
+        {LessonCommand::playStop, LessonCommand::incrementTempo, LessonCommand::decrementTempo,
+         LessonCommand::muteLeftHand, LessonCommand::muteLeftFoot, LessonCommand::muteRightFoot,
+         LessonCommand::muteRightHand, LessonCommand::muteMetronome},
+        this);
+    connect(screenCommands, &PlayerCommands::triggered, this, &FillViewController::perform);
     setFocusPolicy(Qt::StrongFocus);
 
     // Look: the lesson screen's big, clear controls, in a sheet that fits
@@ -234,19 +215,27 @@ void FillViewController::setUp() {
     loadNotationImage();
     updateTempoLabel();
     for (int index = 0; index < mutedChannelCount; ++index)
-        muteButton(index)->setChecked(mutes.isMuted(index));
+        muteButton(index)->setChecked(practice->isMuted(index));
 
     activityIndicator->hide();
     pagingScrollView->setDelegate(this);
     fillsPageControl->setNumberOfPages(numberOfPages(pagingScrollView));
     pagingScrollView->layoutPages();
     practiceTimerLabel->hide();
+    chooseForm();
     updateCommands();
 }
 
+void FillViewController::chooseForm() {
+    if (!pattern || !pattern->fills || pattern->fills->isEmpty())
+        return;
+    const int page = std::clamp(currentPage(), 0, static_cast<int>(pattern->fills->size()) - 1);
+    practice->setForm(
+        std::make_unique<FillsForm>(*pattern, page, FillsDisplay::cycleForSegment(*pattern, selectedSegment())));
+}
+
 void FillViewController::setUserTempo(qint64 beatsPerMinute) {
-    tempo.reset(beatsPerMinute);
-    updateTempoLabel();
+    practice->resetTempo(beatsPerMinute);
 }
 
 void FillViewController::loadNotationImage() {
@@ -267,7 +256,7 @@ void FillViewController::placeMainMarker() {
 }
 
 void FillViewController::updateTempoLabel() {
-    tempoLabel->setText(TempoControl::labelText(tempo.userTempo()));
+    tempoLabel->setText(TempoControl::labelText(practice->userTempo()));
 }
 
 void FillViewController::done() {
@@ -296,7 +285,7 @@ QWidget* FillViewController::viewForPage(PagingScrollView* pagingView, int page)
     imageView->setImage(notationPictureFor(this, picture));
 
     auto* marker = new PlaybackProgressView(imageView);
-    marker->setProperty("tag", pageMarkerTagBase + page);
+    pageMarkers[page] = marker;
     marker->setGeometry(imageView->imageRect());
     connect(imageView, &ImageView::imageRectChanged, marker,
             [marker, imageView] { marker->setGeometry(imageView->imageRect()); });
@@ -308,15 +297,12 @@ void FillViewController::pageDidChange(int page) {
         return;
     stopFillPlayback();
     fillsPageControl->setCurrentPage(page);
+    chooseForm();
 }
 
 PlaybackProgressView* FillViewController::currentPageMarker() const {
-    const QVariant tag(pageMarkerTagBase + currentPage());
-    const QList<PlaybackProgressView*> markers = pagingScrollView->findChildren<PlaybackProgressView*>();
-    for (PlaybackProgressView* marker : markers)
-        if (marker->property("tag") == tag)
-            return marker;
-    return nullptr;
+    const auto found = pageMarkers.find(currentPage());
+    return found != pageMarkers.end() ? found->second.data() : nullptr;
 }
 
 int FillViewController::currentPage() const {
@@ -329,130 +315,112 @@ int FillViewController::selectedSegment() const {
 
 // MARK: Playback
 
-bool FillViewController::isPlaying() const {
-    return engine.isPlaying();
+void FillViewController::connectPlayer() {
+    PracticePlayer* p = practice.get();
+    connect(p, &PracticePlayer::stateChanged, this, &FillViewController::showState);
+    connect(p, &PracticePlayer::positionChanged, this, &FillViewController::showMarkers);
+    connect(p, &PracticePlayer::tempoChanged, this, [this] { updateTempoLabel(); });
+    connect(p, &PracticePlayer::muteChanged, this, [this](int channel, bool) {
+        if (channel >= mutedChannelCount)
+            return;
+        QPointer<QAbstractButton> button(muteButton(channel));
+        QPointer<FillViewController> self(this);
+        clock.runAfter(highlightDelaySeconds, [self, button, channel] {
+            if (self && button)
+                button->setChecked(self->practice->isMuted(channel));
+        });
+        updateCommands();
+    });
+    connect(p, &PracticePlayer::noSound, this, &FillViewController::showNoSound);
+    connect(p, &PracticePlayer::sessionFinished, this, [this](const PracticeSession& session) {
+        if (services.recordSession)
+            services.recordSession(session);
+    });
 }
 
-void FillViewController::playButtonAction(QObject*) {
-    if (isPlaying())
+void FillViewController::perform(LessonCommand which) {
+    if (const std::optional<int> channel = LessonCommandRules::mutedChannel(which)) {
+        muteUnmuteChannels(*channel);
+        return;
+    }
+    switch (which) {
+    case LessonCommand::playStop:
+        playButtonAction();
+        break;
+    case LessonCommand::incrementTempo:
+        practice->tempo().step(TempoControl::Direction::up, TempoControl::Sender::keyCommand);
+        break;
+    case LessonCommand::decrementTempo:
+        practice->tempo().step(TempoControl::Direction::down, TempoControl::Sender::keyCommand);
+        break;
+    default:
+        break;
+    }
+    updateCommands();
+}
+
+void FillViewController::playButtonAction() {
+    if (practice->isPlaying())
         stopFillPlayback();
     else
         startFillPlayback();
 }
 
-void FillViewController::barNumberSelectorAction(QObject*) {
-    stopFillPlayback();
-}
-
 void FillViewController::startFillPlayback() {
     if (!pattern || !pattern->fills || pattern->fills->isEmpty())
         return;
+    if (practice->form() == nullptr)
+        chooseForm();
     playButton->hide();
     activityIndicator->show();
-
-    const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(*pattern, selectedSegment());
-    const int page = std::clamp(currentPage(), 0, static_cast<int>(pattern->fills->size()) - 1);
-    const QByteArray bytes = PatternFile::fills(*pattern, pattern->fills->at(page), cycle, tempo.userTempo());
-    const std::optional<QString> path = engine.writeSong(bytes);
-    if (!path) {
-        reportNoSound(localized("Couldn't write the music file"));
-        return;
-    }
-    QPointer<FillViewController> self(this);
-    // Said in the HUD; once it has gone, the driver that opens instead.
-    const auto offerOtherOutput = [self](const AudioOutputProblem& problem) {
-        self->clock.runAfter(audioOutputOfferDelaySeconds, [self, problem] {
-            if (self && !self->engine.isPlaying())
-                offerNextAudioOutput(self, problem, KeyValueStore::standard(), [self] {
-                    if (self)
-                        self->startFillPlayback();
-                });
-        });
-    };
-    engine.setOutputLostHandler([self, offerOtherOutput](const AudioOutputProblem& problem) {
-        if (!self)
-            return;
-        self->stopFillPlayback();
-        self->reportNoSound(noAudioOutputText(problem));
-        offerOtherOutput(problem);
-    });
-    if (!engine.play(*path, mutes.enabledChannels())) {
-        const std::optional<AudioOutputProblem> problem = engine.outputProblem();
-        reportNoSound(noAudioOutputText(problem));
-        if (problem)
-            offerOtherOutput(*problem);
-        return;
-    }
-
-    // The fills player's file always starts with a count-in.
-    practiceSession.begin(
-        {pattern->fullName(), PracticeSession::Player::fills, tempo.userTempo(), true, mutes.muteArray()},
-        clock.now());
-    setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
+    practice->start();
     showPlayButton();
-    setMarkers(hiddenMarker);
-    clock.cancel(timer);
-    timer = clock.repeat(1.0 / frameRate, [this] { timerUpdate(); });
+}
+
+void FillViewController::stopFillPlayback() {
+    practice->stop();
+}
+
+void FillViewController::showState(PracticePlayer::State state) {
+    if (state == PracticePlayer::State::countingIn) {
+        setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
+        setMarkers(hiddenMarker);
+        emit playbackStateChanged(true);
+    } else if (state == PracticePlayer::State::idle) {
+        showPlayButton();
+        setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
+        setMarkers(hiddenMarker);
+        practiceTimerLabel->clear();
+        practiceTimerLabel->hide();
+        emit playbackStateChanged(false);
+    }
     updateCommands();
-    emit playbackStateChanged(true);
 }
 
-void FillViewController::finishPracticeSession() {
-    if (const std::optional<PracticeSession> finished = practiceSession.end(clock.now(), tempo.userTempo()))
-        reportPracticeSession(*finished);
-}
-
-void FillViewController::reportNoSound(const QString& text) {
+void FillViewController::showNoSound(const QString& text, const std::optional<AudioOutputProblem>& problem) {
     // Nothing plays: the screen must not be left without its play button.
     setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
     showPlayButton();
     Hud::show(this, text, HudAnimation::failure);
+    if (!problem || services.settings == nullptr)
+        return;
+    QPointer<FillViewController> self(this);
+    const AudioOutputProblem offered = *problem;
+    clock.runAfter(audioOutputOfferDelaySeconds, [self, offered] {
+        if (self && !self->practice->isPlaying())
+            offerNextAudioOutput(self, offered, *self->services.settings, [self] {
+                if (self)
+                    self->startFillPlayback();
+            });
+    });
 }
 
-void FillViewController::stopFillPlayback() {
-    const bool wasRunning = timer != LessonClock::noTimer;
-    showPlayButton();
-    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
-    setMarkers(hiddenMarker);
-    clock.cancel(timer);
-    timer = LessonClock::noTimer;
-    engine.stop();
-    finishPracticeSession();
-    practiceTimerLabel->clear();
-    practiceTimerLabel->hide();
-    updateCommands();
-    if (wasRunning)
-        emit playbackStateChanged(false);
-}
-
-void FillViewController::timerUpdate() {
-    PlaybackProgressView* pageMarker = currentPageMarker();
-    if (pageMarker == nullptr || !pattern)
-        return;
-    const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(*pattern, selectedSegment());
-
-    FillsDisplay::TickInput input;
-    // The marker follows the sound as heard, not as rendered.
-    input.positionMilliseconds = std::max<qint64>(engine.positionMilliseconds() - engine.outputLatencyMilliseconds(), 0);
-    input.lengthMilliseconds = engine.lengthMilliseconds();
-    input.tempo = tempo.userTempo();
-    input.beatsPerBar = pattern->beatsPerBar();
-    input.countInBeats = PatternFile::lessonBeats(*pattern);
-    input.patternBars = pattern->bars;
-    input.unitsPerCycle = cycle.unitsPerCycle;
-    input.showPositionMarker = store.showPositionMarker();
-
-    const FillsDisplay::TickAction action = FillsDisplay::tick(input);
-    if (std::holds_alternative<FillsDisplay::StopPlayback>(action)) {
-        stopFillPlayback();
-        return;
-    }
-    if (const auto* markers = std::get_if<FillsDisplay::MoveMarkers>(&action)) {
-        if (markers->groove)
-            mainPlaybackProgressView->setBarCycleCompletion(*markers->groove);
-        if (markers->page)
-            pageMarker->setBarCycleCompletion(*markers->page);
-    }
+void FillViewController::showMarkers(const MarkerPlaces& markers) {
+    if (markers.groove)
+        mainPlaybackProgressView->setBarCycleCompletion(*markers.groove);
+    if (markers.page)
+        if (PlaybackProgressView* pageMarker = currentPageMarker())
+            pageMarker->setBarCycleCompletion(*markers.page);
 }
 
 void FillViewController::setMarkers(double completion) {
@@ -483,101 +451,38 @@ QAbstractButton* FillViewController::segmentButton(int segment) const {
     return barsGroup->button(segment);
 }
 
-void FillViewController::muteUnmuteChannels(QObject* sender) {
-    const int index = sender ? sender->property("tag").toInt() : -1;
-    if (index < 0 || index >= mutedChannelCount)
+void FillViewController::muteUnmuteChannels(int channel) {
+    if (channel < 0 || channel >= mutedChannelCount)
         return;
-    const bool muted = mutes.toggle(index);
-    practiceSession.channelMuted(index, muted);
-    engine.setChannelMuted(muted, index);
-    QPointer<QAbstractButton> button(muteButton(index));
-    QPointer<FillViewController> self(this);
-    clock.runAfter(highlightDelaySeconds, [self, button, index] {
-        if (self && button)
-            button->setChecked(self->mutes.isMuted(index));
-    });
-    updateCommands();
+    practice->toggleMute(channel);
 }
 
-void FillViewController::toggleLeftHand(QObject*) {
-    muteUnmuteChannels(lhButton);
+// MARK: Commands
+
+QAction* FillViewController::command(LessonCommand which) const {
+    return screenCommands->action(which);
 }
 
-void FillViewController::toggleLeftFoot(QObject*) {
-    muteUnmuteChannels(lfButton);
-}
-
-void FillViewController::toggleRightFoot(QObject*) {
-    muteUnmuteChannels(rfButton);
-}
-
-void FillViewController::toggleRightHand(QObject*) {
-    muteUnmuteChannels(rhButton);
-}
-
-void FillViewController::toggleMetronome(QObject*) {
-    muteUnmuteChannels(metronomeButton);
-}
-
-// MARK: Tempo
-
-
-void FillViewController::incrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::up, PlayerBarLook::tempoSender(sender));
-}
-
-void FillViewController::decrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::down, PlayerBarLook::tempoSender(sender));
-}
-
-void FillViewController::incrementTempoButtonPressed() {
-    tempo.buttonPressed(TempoControl::Direction::up);
-}
-
-void FillViewController::decrementTempoButtonPressed() {
-    tempo.buttonPressed(TempoControl::Direction::down);
-}
-
-// MARK: Key commands
-
-bool FillViewController::canPerformAction(const QByteArray& action) const {
-    static const QList<QByteArray> actions{"playButtonAction:", "incrementTempo:", "decrementTempo:",
-                                           "toggleLeftHand:",   "toggleLeftFoot:", "toggleRightFoot:",
-                                           "toggleRightHand:",  "toggleMetronome:"};
-    return actions.contains(action);
-}
-
-void FillViewController::validateCommand(QAction* command) const {
-    static const QList<QByteArray> toggles{"toggleLeftHand:", "toggleLeftFoot:", "toggleRightFoot:",
-                                           "toggleRightHand:", "toggleMetronome:"};
-    const QByteArray action = keyCommandAction(command);
-    if (action == "playButtonAction:") {
-        command->setText(isPlaying() ? tr("Stop") : tr("Play"));
-        return;
-    }
-    const qsizetype toggle = toggles.indexOf(action);
-    if (toggle >= 0) {
-        command->setCheckable(true);
-        command->setChecked(!mutes.isMuted(static_cast<int>(toggle)));
-    }
+QList<QAction*> FillViewController::keyCommands() const {
+    return screenCommands->all();
 }
 
 void FillViewController::updateCommands() {
-    for (QAction* command : std::as_const(screenKeyCommands)) {
-        command->setEnabled(canPerformAction(keyCommandAction(command)));
-        validateCommand(command);
+    if (screenCommands == nullptr)
+        return;
+    LessonCommandRules::CommandState state;
+    state.isPlaying = practice->isPlaying();
+    state.muteArray = practice->muteArray();
+    for (int which = 0; which <= static_cast<int>(LessonCommand::muteBass); ++which) {
+        const auto command = static_cast<LessonCommand>(which);
+        QAction* action = screenCommands->action(command);
+        if (action == nullptr)
+            continue;
+        if (command == LessonCommand::playStop)
+            action->setText(state.isPlaying ? tr("Stop") : tr("Play"));
+        if (const std::optional<bool> checked = LessonCommandRules::commandLook(command, state).checked)
+            action->setChecked(*checked);
     }
-}
-
-// MARK: Registration
-
-void registerFillsPlayer() {
-    LessonViewController::fillsPlayerFactory = [](const Pattern& pattern, qint64 userTempo) -> Screen* {
-        auto* screen = new FillViewController;
-        screen->pattern = pattern;
-        screen->setUserTempo(userTempo);
-        return screen;
-    };
 }
 
 } // namespace quintavo

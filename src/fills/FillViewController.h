@@ -2,15 +2,15 @@
 
 #include "catalogue/Pattern.h"
 #include "fills/PagingScrollView.h"
-#include "practice/LessonClock.h"
-#include "practice/MuteSwitches.h"
-#include "practice/PracticeSession.h"
-#include "practice/TempoControl.h"
 #include "platform/widgets/Screen.h"
+#include "practice/LessonCommandRules.h"
+#include "practice/PracticePlayer.h"
+#include "practice/PracticeServices.h"
 
 #include <QList>
-#include <QMetaObject>
+#include <QPointer>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,75 +28,52 @@ class FillViewController;
 
 namespace quintavo {
 
+class EventLoopClock;
 class IdleTimer;
 class ImageView;
-class LessonEngine;
 class PageControl;
 class PlaybackProgressView;
-class ProgressStore;
+class PlayerCommands;
 
 // The screen on which the user practises the fills of one pattern: the
 // groove's notation, one page per fill, the bars selector for the length of
-// one practice cycle, its own tempo and mutes, and play/stop. Playing builds a
-// file in which the groove repeats and the chosen fill ends every cycle; a
-// marker runs over the groove during the groove units and over the fill's
-// page during the fill. It shows no kit and has no practice aids.
-//
-// The rules that are not drawing live in FillsCycle (markers, bars selector,
-// picture names) and in the lesson's PatternFile (what to play), TempoControl
-// and MuteSwitches. The engine, the clock and the store are injectable.
-// Main thread only.
+// one practice cycle, its own tempo and mutes, and play/stop. Its
+// PracticePlayer plays the fills form of the practice file (the groove
+// repeats and the chosen fill ends every cycle); a marker runs over the
+// groove during the groove units and over the fill's page during the fill.
+// It shows no kit and has no practice aids. Main thread only.
 class FillViewController : public Screen, public PagingScrollViewDelegate {
     Q_OBJECT
 
 public:
-    struct Dependencies {
-        LessonEngine* engine = nullptr; // default: the shared engine
-        LessonClock* clock = nullptr;   // default: the event loop's clock
-        ProgressStore* store = nullptr; // default: the user's store
-    };
+    using Dependencies = PracticeServices;
 
-    static constexpr int pageMarkerTagBase = 100;
-
-    explicit FillViewController(QWidget* parent = nullptr);
-    FillViewController(const Dependencies& dependencies, QWidget* parent = nullptr);
+    explicit FillViewController(const PracticeServices& services, QWidget* parent = nullptr);
     ~FillViewController() override;
 
     // Set by the opener before the screen shows.
     std::optional<Pattern> pattern;
     // The working tempo; the opener passes the lesson screen's. Changes here
     // never go back to the lesson screen.
-    qint64 userTempo() const { return tempo.userTempo(); }
+    qint64 userTempo() const { return practice->userTempo(); }
     void setUserTempo(qint64 beatsPerMinute);
 
     // The five mutes in the order left hand, left foot, right foot, right
     // hand, metronome (true: muted); the bass line is never heard here.
-    const ChannelFlags& muteArray() const { return mutes.muteArray(); }
+    const ChannelFlags& muteArray() const { return practice->muteArray(); }
 
-    Q_INVOKABLE void done();
-    Q_INVOKABLE void playButtonAction(QObject* sender);
-    Q_INVOKABLE void barNumberSelectorAction(QObject* sender);
+    void done();
+    void playButtonAction();
     void startFillPlayback();
-    Q_INVOKABLE void stopFillPlayback();
-    void timerUpdate();
+    void stopFillPlayback();
 
-    Q_INVOKABLE void muteUnmuteChannels(QObject* sender);
-    Q_INVOKABLE void toggleLeftHand(QObject* sender);
-    Q_INVOKABLE void toggleLeftFoot(QObject* sender);
-    Q_INVOKABLE void toggleRightFoot(QObject* sender);
-    Q_INVOKABLE void toggleRightHand(QObject* sender);
-    Q_INVOKABLE void toggleMetronome(QObject* sender);
+    void muteUnmuteChannels(int channel);
 
-    Q_INVOKABLE void incrementTempo(QObject* sender);
-    Q_INVOKABLE void decrementTempo(QObject* sender);
-    void incrementTempoButtonPressed();
-    void decrementTempoButtonPressed();
-
-    // The eight key commands: Space, Ctrl+=, Ctrl+-, Ctrl+1 … Ctrl+4, Ctrl+6.
-    QList<QAction*> keyCommands() const { return screenKeyCommands; }
-    Q_INVOKABLE bool canPerformAction(const QByteArray& action) const;
-    // Sets the command's title and checked state as a menu shows it.
-    void validateCommand(QAction* command) const;
+    // The eight commands: Space, Ctrl+=, Ctrl+-, Ctrl+1 … Ctrl+4, Ctrl+6.
+    PlayerCommands& commands() const { return *screenCommands; }
+    QAction* command(LessonCommand which) const;
+    QList<QAction*> keyCommands() const;
+    PracticePlayer& player() const { return *practice; }
 
     // PagingScrollViewDelegate: one page per fill.
     QWidget* viewForPage(PagingScrollView* pagingView, int page) override;
@@ -106,7 +83,7 @@ public:
     // State for tests and for the lesson screen.
     int selectedSegment() const;
     int currentPage() const;
-    bool isPlaybackTimerRunning() const { return timer != LessonClock::noTimer; }
+    bool isPlaybackTimerRunning() const { return practice->isPlaying(); }
     QString playButtonSymbol() const { return playSymbol; }
     // The marker of the fill page shown now, if that page is built.
     PlaybackProgressView* currentPageMarker() const;
@@ -139,42 +116,36 @@ protected:
 
 private:
     void viewDidLoad();
+    void connectPlayer();
+    void perform(LessonCommand command);
     void setUp();
+    void chooseForm();
     void loadNotationImage();
     void applyAppearance();
     void updateTempoLabel();
     void placeMainMarker();
     void setMarkers(double completion);
+    void showMarkers(const MarkerPlaces& markers);
+    void showState(PracticePlayer::State state);
+    void showNoSound(const QString& text, const std::optional<AudioOutputProblem>& problem);
     void setPlayButtonSymbol(const QString& symbol, qreal pointSize);
     void showPlayButton();
-    void reportNoSound(const QString& text);
     void updateCommands();
     QAbstractButton* muteButton(int index) const;
     QAbstractButton* segmentButton(int segment) const;
-    bool isPlaying() const;
-    // Hands the playback that just ended to reportPracticeSession.
-    void finishPracticeSession();
 
     std::unique_ptr<Ui::FillViewController> ui;
     std::unique_ptr<EventLoopClock> ownClock;
-    LessonEngine& engine;
+    PracticeServices services;
     LessonClock& clock;
     ProgressStore& store;
-
-    PracticeSessionTracker practiceSession;
-    MuteSwitches mutes;
-    TempoControl tempo;
+    std::unique_ptr<PracticePlayer> practice;
+    PlayerCommands* screenCommands = nullptr;
     QButtonGroup* barsGroup = nullptr;
-    LessonClock::TimerId timer = LessonClock::noTimer;
+    // Each fill page's marker, by page, while its page is built.
+    std::map<int, QPointer<PlaybackProgressView>> pageMarkers;
     QString playSymbol;
-    QList<QAction*> screenKeyCommands;
-    QList<QMetaObject::Connection> traitRegistrations;
     std::unique_ptr<IdleTimer> idleTimer;
 };
-
-// Lets lesson screens open the fills player: the lesson library sits below
-// this one and asks LessonViewController::fillsPlayerFactory. The program
-// calls this once at start-up.
-void registerFillsPlayer();
 
 } // namespace quintavo

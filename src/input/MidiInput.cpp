@@ -72,11 +72,6 @@ struct MidiInput::Source {
     QByteArray listerServer; // the JACK server the lister is a client of
 };
 
-MidiInput& MidiInput::shared() {
-    static MidiInput* input = new MidiInput;
-    return *input;
-}
-
 MidiInput::MidiInput(Systems systems, QObject* parent) : QObject(parent) {
     std::vector<RtMidi::Api> apis;
     RtMidi::getCompiledApi(apis);

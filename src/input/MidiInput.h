@@ -27,8 +27,6 @@ public:
     // Which MIDI systems to look at: the program uses both, a test one.
     enum class Systems { alsaAndJack, alsaOnly, jackOnly };
 
-    static MidiInput& shared();
-
     explicit MidiInput(Systems systems = Systems::alsaAndJack, QObject* parent = nullptr);
     ~MidiInput() override;
 

@@ -2,14 +2,15 @@
 
 #include "IdleTimer.h"
 #include "ImageView.h"
-#include "practice/LessonEngine.h"
 #include "NoAudioOutputNotice.h"
-#include "practice/PatternFile.h"
+#include "PlayerCommands.h"
 #include "practice/PlayAlong.h"
+#include "practice/PracticeForm.h"
 #include "PlaybackProgressView.h"
 #include "PlayerBarLook.h"
 #include "PracticeTempoView.h"
 #include "PracticeTimerView.h"
+#include "ScoreSummaryPanel.h"
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
 #include "video/VideoPlayerView.h"
@@ -18,14 +19,11 @@
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
-#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/Localization.h"
 #include "platform/widgets/NotationImages.h"
-#include "platform/widgets/ResponderChain.h"
 #include "platform/widgets/SymbolImages.h"
 #include "platform/widgets/SystemColors.h"
 #include "progress/ProgressStore.h"
-#include "sound/PlaybackCallback.h"
 #include "ui_LessonViewController.h"
 
 #include <QAction>
@@ -41,16 +39,14 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 namespace quintavo {
 
-std::function<void(const QString&, const QVariantMap&)> LessonViewController::analyticsSignal;
-
 namespace {
 
-constexpr double startDelaySeconds = 0.01;
 constexpr double highlightDelaySeconds = 0.01;
 constexpr double hiddenMarker = -1e-12;
 // The hi-hat pedal is shown closed from the first beat.
@@ -75,28 +71,22 @@ const Pattern& firstPattern() {
 
 } // namespace
 
-LessonViewController::LessonViewController(QWidget* parent) : LessonViewController(Dependencies{}, parent) {}
-
-LessonViewController::LessonViewController(const Dependencies& dependencies, QWidget* parent)
+LessonViewController::LessonViewController(const PracticeServices& given, QWidget* parent)
     : Screen(parent),
       ui(std::make_unique<Ui::LessonViewController>()),
-      ownClock(dependencies.clock == nullptr ? std::make_unique<EventLoopClock>() : nullptr),
-      engine(dependencies.engine != nullptr ? *dependencies.engine : sharedLessonEngine()),
-      clock(dependencies.clock != nullptr ? *dependencies.clock : *ownClock),
-      store(dependencies.store != nullptr ? *dependencies.store : ProgressStore::standard()),
-      tempo({&clock,
-             [this](TempoControl::Direction direction) {
-                 const QToolButton* button =
-                     direction == TempoControl::Direction::up ? incrementTempoButton : decrementTempoButton;
-                 return button != nullptr && button->isDown();
-             },
-             [this](qint64 value) {
-                 practiceSession.tempoChanged(value);
-                 updateTempoLabel();
-                 engine.setTempo(static_cast<int>(value));
-                 scoreTempoChange(value);
-             }}),
+      ownClock(given.clock == nullptr ? std::make_unique<EventLoopClock>() : nullptr),
+      services(given),
+      clock(given.clock != nullptr ? *given.clock : *ownClock),
+      store(*given.store),
       idleTimer(std::make_unique<IdleTimer>()) {
+    PracticePlayer::Dependencies player{given.engine, &clock, &store, given.writeSong, nullptr};
+    if (given.makePlayAlong)
+        player.playAlong = given.makePlayAlong(this);
+    practice = std::make_unique<PracticePlayer>(player);
+    practice->tempo().setHeldCheck([this](TempoControl::Direction direction) {
+        const QToolButton* button = direction == TempoControl::Direction::up ? incrementTempoButton : decrementTempoButton;
+        return button != nullptr && button->isDown();
+    });
     pattern = firstPattern();
     ui->setupUi(this);
     notationImage = ui->notationImage;
@@ -133,66 +123,68 @@ LessonViewController::LessonViewController(const Dependencies& dependencies, QWi
     practiceTempoButton = ui->practiceTempoButton;
     viewDidLoad();
     setUpPlayAlong();
+    connectPlayer();
 }
 
 LessonViewController::~LessonViewController() {
-    clock.cancel(positionIndicatorTimer);
-    clock.cancel(practiceTimer);
-    clock.cancel(practiceTempoTimer);
-    clock.cancel(pendingStart);
-    finishPracticeSession();
-    // The engine outlives the screen. Its handler holds the screen weakly,
-    // and may by now be another screen's, so it is left in place.
-    if (engine.isPlaying() || positionIndicatorTimer != LessonClock::noTimer)
-        engine.stop();
+    // The player ends its session and hands its record over while the
+    // views it reports to are still here.
+    practice->stop();
+    practice->disconnect(this);
+    practice.reset();
 }
 
 void LessonViewController::viewDidLoad() {
     // Wiring of the interface file's controls to their actions.
     connect(playButton, &QToolButton::clicked, this, [this] { play(); });
-    for (QPushButton* button :
-         {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton, bassButton})
-        connect(button, &QPushButton::clicked, this, [this, button] {
-            // The switch shows the mute state, which the action sets after a beat.
+    for (int channel = 0; channel < instrumentChannelCount; ++channel) {
+        QAbstractButton* button = muteButton(channel);
+        connect(button, &QAbstractButton::clicked, this, [this, button, channel] {
+            // The switch shows the mute state, which the player sets after a beat.
             button->setChecked(!button->isChecked());
-            muteUnmuteChannels(button);
+            muteUnmuteChannels(channel);
         });
+    }
     connect(countInButton, &QPushButton::clicked, this, [this] {
         countInButton->setChecked(!countInButton->isChecked());
-        countInButtonAction(countInButton);
+        countInButtonAction();
     });
     // Tempo buttons act on touch-down and repeat while held.
-    connect(incrementTempoButton, &QToolButton::pressed, this, [this] { incrementTempoButtonPressed(); });
-    connect(decrementTempoButton, &QToolButton::pressed, this, [this] { decrementTempoButtonPressed(); });
+    connect(incrementTempoButton, &QToolButton::pressed, this,
+            [this] { practice->tempo().buttonPressed(TempoControl::Direction::up); });
+    connect(decrementTempoButton, &QToolButton::pressed, this,
+            [this] { practice->tempo().buttonPressed(TempoControl::Direction::down); });
     connect(practiceTimerButton, &QToolButton::clicked, this, [this] { showPracticeTimerPopup(practiceTimerButton); });
     connect(practiceTempoButton, &QToolButton::clicked, this, [this] { showPracticeTempoPopup(practiceTempoButton); });
-    connect(showVideoButton, &QToolButton::clicked, this, [this] { showVideoPlayer(showVideoButton); });
+    connect(showVideoButton, &QToolButton::clicked, this, [this] { showVideoPlayer(); });
     connect(notationImage, &ImageView::imageRectChanged, this, [this] { placeMarker(); });
 
     // Settings observations: each delivers the current value now, then every change.
-    subscriptions << connect(&store, &ProgressStore::practiceTimerChanged, this, [this] { updatePracticeTimerBadge(); });
-    subscriptions << connect(&store, &ProgressStore::practiceTempoIncrementChanged, this,
-                             [this] { updatePracticeTempoBadge(); });
+    connect(&store, &ProgressStore::practiceTimerChanged, this, [this] { updatePracticeTimerBadge(); });
+    connect(&store, &ProgressStore::practiceTempoIncrementChanged, this, [this] { updatePracticeTempoBadge(); });
     updatePracticeTimerBadge();
     updatePracticeTempoBadge();
-    subscriptions << connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
         loadNotationImage();
         applyLayoutSpacing();
     });
-    subscriptions << connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
             applicationWillResignActive();
     });
 
     installNavigationBarButtons();
 
-    // The player's keys work wherever the focus is inside the screen.
-    screenKeyCommands = playerKeyCommands(this, this) + viewKeyCommands(this, this) + patternKeyCommands(this, this);
-    for (QAction* action : std::as_const(screenKeyCommands)) {
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-    }
-    refreshCommandsAfterTriggers();
+    // The keys work wherever the focus is inside the screen, and the menu
+    // bar holds the same actions.
+    screenCommands = new PlayerCommands(
+        {LessonCommand::playStop, LessonCommand::incrementTempo, LessonCommand::decrementTempo,
+         LessonCommand::muteLeftHand, LessonCommand::muteLeftFoot, LessonCommand::muteRightFoot,
+         LessonCommand::muteRightHand, LessonCommand::muteMetronome, LessonCommand::muteBass,
+         LessonCommand::toggleVideoDrumSet, LessonCommand::next, LessonCommand::previous, LessonCommand::showInfo,
+         LessonCommand::showFills, LessonCommand::toggleCompletion, LessonCommand::toggleFavorite},
+        this);
+    connect(screenCommands, &PlayerCommands::triggered, this, &LessonViewController::perform);
     setFocusPolicy(Qt::StrongFocus);
 
     // Look: big, clear controls that a drummer reads from the kit.
@@ -264,12 +256,9 @@ void LessonViewController::setupUI() {
         rightFootButton->hide();
         bassButton->hide();
     }
-    mutes.reset(store.isBassLineMuted());
-    for (QPushButton* button : {leftHandButton, leftFootButton, rightFootButton, rightHandButton})
-        setHighlighted(button, false);
-    setHighlighted(metronomeButton, true);
-    setHighlighted(bassButton, store.isBassLineMuted());
-    setHighlighted(countInButton, !store.isCountInEnabled());
+    practice->setForm(std::make_unique<LessonForm>(pattern));
+    practice->resetMutes(store.isBassLineMuted());
+    countInButton->setChecked(!store.isCountInEnabled());
 
     titleLabel->setText(pattern.name());
     setTitle(pattern.name());
@@ -283,9 +272,7 @@ void LessonViewController::setupUI() {
     }
     difficultyImage->setToolTip(tr("Difficulty %1 of 5").arg(pattern.difficulty));
     loadNotationImage();
-    position = PositionTracker::forLesson(pattern);
-    tempo.reset(pattern.tempo);
-    updateTempoLabel();
+    practice->resetTempo(pattern.tempo);
 
     if (!isTechnique()) {
         descriptionTextView->clear();
@@ -329,7 +316,90 @@ void LessonViewController::loadNotationImage() {
 }
 
 void LessonViewController::updateTempoLabel() {
-    tempoLabel->setText(TempoControl::labelText(tempo.userTempo()));
+    tempoLabel->setText(TempoControl::labelText(practice->userTempo()));
+}
+
+QAction* LessonViewController::command(LessonCommand which) const {
+    return screenCommands->action(which);
+}
+
+QList<QAction*> LessonViewController::keyCommands() const {
+    return screenCommands->all();
+}
+
+// MARK: The player
+
+void LessonViewController::connectPlayer() {
+    PracticePlayer* p = practice.get();
+    connect(p, &PracticePlayer::stateChanged, this, &LessonViewController::showState);
+    connect(p, &PracticePlayer::hitHeard, this,
+            [this](Limb limb, int note, qint64) { drumSetView->showHit(limb, note, pattern.name()); });
+    connect(p, &PracticePlayer::barStarted, this, [this] {
+        consoleLine(QStringLiteral("🎉 New Measure %1").arg(playbackProgressView->barCycleCompletion()));
+    });
+    connect(p, &PracticePlayer::positionChanged, this, [this](const MarkerPlaces& markers) {
+        if (markers.groove)
+            setMarker(*markers.groove);
+    });
+    connect(p, &PracticePlayer::tempoChanged, this, [this] { updateTempoLabel(); });
+    connect(p, &PracticePlayer::muteChanged, this, &LessonViewController::showMute);
+    connect(p, &PracticePlayer::noSound, this, &LessonViewController::showNoSound);
+    connect(p, &PracticePlayer::practiceAidsArmed, this, [this](bool timer, bool trainer) {
+        practiceTimerProgressView->setVisible(timer);
+        practiceTempoProgressView->setVisible(trainer);
+    });
+    connect(p, &PracticePlayer::practiceTimerStepped, this, &LessonViewController::showPracticeTimerStep);
+    connect(p, &PracticePlayer::trainerProgressed, this, [this](double progress) {
+        practiceTempoProgressView->setValue(
+            static_cast<int>(std::lround(progress * practiceTempoProgressView->maximum())));
+    });
+    connect(p, &PracticePlayer::sessionFinished, this, [this](const PracticeSession& session) {
+        if (services.recordSession)
+            services.recordSession(session);
+    });
+    connect(p, &PracticePlayer::scored, this, &LessonViewController::showScore);
+}
+
+void LessonViewController::perform(LessonCommand which) {
+    if (const std::optional<int> channel = LessonCommandRules::mutedChannel(which)) {
+        muteUnmuteChannels(*channel);
+        return;
+    }
+    switch (which) {
+    case LessonCommand::playStop:
+        play();
+        break;
+    case LessonCommand::incrementTempo:
+        practice->tempo().step(TempoControl::Direction::up, TempoControl::Sender::keyCommand);
+        break;
+    case LessonCommand::decrementTempo:
+        practice->tempo().step(TempoControl::Direction::down, TempoControl::Sender::keyCommand);
+        break;
+    case LessonCommand::toggleVideoDrumSet:
+        toggleVideoDrumSetView();
+        break;
+    case LessonCommand::next:
+        goToNext();
+        break;
+    case LessonCommand::previous:
+        goToPrevious();
+        break;
+    case LessonCommand::showInfo:
+        showInfoPanel();
+        break;
+    case LessonCommand::showFills:
+        openFills();
+        break;
+    case LessonCommand::toggleCompletion:
+        toggleCompletion();
+        break;
+    case LessonCommand::toggleFavorite:
+        toggleFavorite();
+        break;
+    default:
+        break;
+    }
+    updateCommands();
 }
 
 // MARK: Playback
@@ -340,204 +410,85 @@ void LessonViewController::play() {
             videoPlayerView->togglePlayback();
         return;
     }
-    if (engine.isPlaying() || positionIndicatorTimer != LessonClock::noTimer) {
-        stopPlayback();
+    if (practice->isPlaying()) {
+        if (practice->state() != PracticePlayer::State::starting)
+            stopPlayback();
         return;
     }
-    // A second press while the start is pending must not start twice.
-    if (pendingStart != LessonClock::noTimer)
-        return;
     if (videoPlayerView && videoPlayerView->isPlaying())
         videoPlayerView->stopVideo();
-    shouldStartPracticeTimer = true;
-    if (store.practiceTimer() > 0)
-        practiceTimerProgressView->show();
-    if (store.practiceTempoIncrement() > 0) {
-        shouldStartPracticeTempoTimer = true;
-        tempo.stashForTrainer();
-        practiceTempoProgressView->show();
-    }
     drumSetView->showHit(Limb::leftFoot, closedHiHatNote, pattern.name());
-    QPointer<LessonViewController> self(this);
-    engine.setMidiEventHandler([self](Limb limb, int note) {
-        if (self)
-            self->handleNoteEvent(limb, note);
-    });
-    engine.setOutputLostHandler([self](const AudioOutputProblem& problem) {
-        if (self)
-            self->reportLostOutput(problem);
-    });
-    pendingStart = clock.runAfter(startDelaySeconds, [this] {
-        pendingStart = LessonClock::noTimer;
-        startPlayback();
-    });
+    if (services.analytics)
+        services.analytics(QStringLiteral("Pattern Played"), {{QStringLiteral("genre"), pattern.genreName},
+                                                             {QStringLiteral("subGenre"), pattern.subGenreName()},
+                                                             {QStringLiteral("name"), pattern.name()}});
+    practice->toggle();
 }
 
-void LessonViewController::startPlayback() {
-    if (analyticsSignal)
-        analyticsSignal(QStringLiteral("Pattern Played"), {{QStringLiteral("genre"), pattern.genreName},
-                                                           {QStringLiteral("subGenre"), pattern.subGenreName()},
-                                                           {QStringLiteral("name"), pattern.name()}});
-    const QByteArray file = PatternFile::lesson(pattern, store.isCountInEnabled(), tempo.userTempo());
-    const std::optional<QString> path = engine.writeSong(file);
-    if (!path) {
-        reportNoSound(localized("Couldn't write the music file"));
-        return;
-    }
-    if (!engine.play(*path, mutes.enabledChannels())) {
-        const std::optional<AudioOutputProblem> problem = engine.outputProblem();
-        reportNoSound(noAudioOutputText(problem));
-        if (problem)
-            offerOtherOutput(*problem);
-        return;
-    }
-    startScoring(file);
-    practiceSession.begin({pattern.fullName(), PracticeSession::Player::lesson, tempo.userTempo(),
-                           store.isCountInEnabled(), mutes.muteArray()},
-                          clock.now());
-    setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
-    setMarker(hiddenMarker);
-    position.reset();
-    clock.cancel(positionIndicatorTimer);
-    positionIndicatorTimer = clock.repeat(1.0 / PositionTracker::frameRate, [this] { timerUpdate(); });
-    emit playbackStateChanged(true);
+void LessonViewController::stopPlayback() {
+    practice->stop();
+    if (videoPlayerView && videoPlayerView->isPlaying())
+        videoPlayerView->stopVideo();
 }
 
-void LessonViewController::reportNoSound(const QString& text) {
-    // Nothing plays: the screen stays idle, and the aids armed by play
-    // must not show bars that will never move.
-    shouldStartPracticeTimer = false;
-    shouldStartPracticeTempoTimer = false;
-    tempo.restoreStash();
-    for (QProgressBar* bar : {practiceTimerProgressView, practiceTempoProgressView}) {
-        bar->setValue(0);
+void LessonViewController::showState(PracticePlayer::State state) {
+    switch (state) {
+    case PracticePlayer::State::starting:
+        return;
+    case PracticePlayer::State::countingIn:
+        if (summaryPanel != nullptr)
+            summaryPanel->hide();
+        setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
+        setMarker(hiddenMarker);
+        emit playbackStateChanged(true);
+        break;
+    case PracticePlayer::State::playing:
+        practiceTimerLabel->show();
+        break;
+    case PracticePlayer::State::idle:
+        setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
+        setMarker(hiddenMarker);
+        practiceTimerLabel->clear();
+        practiceTimerLabel->hide();
+        drumSetView->resetDrumSet();
+        drumSetView->clearPlayedStrokes();
+        hidePracticeBars();
+        emit playbackStateChanged(false);
+        break;
+    }
+    updateCommands();
+}
+
+void LessonViewController::hidePracticeBars() {
+    for (QProgressBar* bar : {practiceTempoProgressView, practiceTimerProgressView}) {
         bar->hide();
+        bar->setValue(0);
     }
+}
+
+void LessonViewController::showNoSound(const QString& text, const std::optional<AudioOutputProblem>& problem) {
+    hidePracticeBars();
     drumSetView->resetDrumSet();
     Hud::show(this, text, HudAnimation::failure);
-}
-
-void LessonViewController::reportLostOutput(const AudioOutputProblem& problem) {
-    stopPlayback();
-    Hud::show(this, noAudioOutputText(problem), HudAnimation::failure);
-    offerOtherOutput(problem);
-}
-
-void LessonViewController::offerOtherOutput(const AudioOutputProblem& problem) {
+    if (!problem || services.settings == nullptr)
+        return;
     QPointer<LessonViewController> self(this);
-    clock.runAfter(audioOutputOfferDelaySeconds, [self, problem] {
+    const AudioOutputProblem offered = *problem;
+    clock.runAfter(audioOutputOfferDelaySeconds, [self, offered] {
         // Playback may have started some other way meanwhile.
-        if (self && !self->engine.isPlaying())
-            offerNextAudioOutput(self, problem, KeyValueStore::standard(), [self] {
+        if (self && !self->practice->isPlaying())
+            offerNextAudioOutput(self, offered, *self->services.settings, [self] {
                 if (self)
                     self->play();
             });
     });
 }
 
-void LessonViewController::timerUpdate() {
-    const qint64 milliseconds = engine.positionMilliseconds();
-    const qint64 length = engine.lengthMilliseconds();
-    const PositionTracker::Tick tick =
-        position.tick(milliseconds, length, tempo.userTempo(), store.isCountInEnabled());
-    if (tick.outcome == PositionTracker::Tick::Outcome::finished) {
-        stopPlayback();
-        return;
-    }
-    if (tick.outcome == PositionTracker::Tick::Outcome::countingIn)
-        return;
-    if (shouldStartPracticeTimer || shouldStartPracticeTempoTimer)
-        startPracticeAids();
-    if (store.practiceTempoIncrement() > 0)
-        practiceTempoProgressView->setValue(static_cast<int>(
-            std::lround(std::clamp(trainer.progress(clock.now(), store.practiceTempoInterval()), 0.0, 1.0) *
-                        practiceTempoProgressView->maximum())));
-    if (!store.showPositionMarker())
-        return;
-    setMarker(tick.barCycleCompletion);
-}
-
-void LessonViewController::startPracticeAids() {
-    if (shouldStartPracticeTimer) {
-        shouldStartPracticeTimer = false;
-        practiceTimerLabel->show();
-        countdown.start(store.practiceTimer());
-        clock.cancel(practiceTimer);
-        practiceTimer = clock.repeat(1.0, [this] { practiceTimerUpdate(); });
-        practiceTimerUpdate();
-    }
-    if (shouldStartPracticeTempoTimer) {
-        shouldStartPracticeTempoTimer = false;
-        clock.cancel(practiceTempoTimer);
-        trainer.start(clock.now());
-        practiceTempoTimer = clock.repeat(static_cast<double>(std::max<qint64>(store.practiceTempoInterval(), 1)),
-                                          [this] { practiceTempoNotification(); });
-    }
-}
-
-void LessonViewController::practiceTimerUpdate() {
-    const PracticeCountdown::Step step = countdown.step(store.practiceTimer());
+void LessonViewController::showPracticeTimerStep(const PracticeCountdown::Step& step) {
     if (step.progress)
         practiceTimerProgressView->setValue(
             static_cast<int>(std::lround(std::clamp(*step.progress, 0.0, 1.0) * practiceTimerProgressView->maximum())));
     practiceTimerLabel->setText(step.label);
-    if (step.stopPlayback) {
-        practiceSession.practiceTimerRanToEnd();
-        stopPlayback();
-    }
-}
-
-void LessonViewController::practiceTempoNotification() {
-    trainer.fired(clock.now());
-    tempo.trainerStep(store.practiceTempoIncrement());
-}
-
-void LessonViewController::handleNoteEvent(Limb limb, int note) {
-    if (limb == Limb::leftFoot && note == barMarkerNote) {
-        consoleLine(QStringLiteral("🎉 New Measure %1").arg(playbackProgressView->barCycleCompletion()));
-        position.barMarker();
-        if (playAlong)
-            playAlong->barMarkerHeard();
-        return;
-    }
-    drumSetView->showHit(limb, note, pattern.name());
-}
-
-void LessonViewController::stopPlayback() {
-    const bool wasRunning = positionIndicatorTimer != LessonClock::noTimer || pendingStart != LessonClock::noTimer;
-    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
-    setMarker(hiddenMarker);
-    clock.cancel(positionIndicatorTimer);
-    positionIndicatorTimer = LessonClock::noTimer;
-    clock.cancel(pendingStart);
-    pendingStart = LessonClock::noTimer;
-    engine.stop();
-    clock.cancel(practiceTimer);
-    practiceTimer = LessonClock::noTimer;
-    clock.cancel(practiceTempoTimer);
-    practiceTempoTimer = LessonClock::noTimer;
-    shouldStartPracticeTimer = false;
-    shouldStartPracticeTempoTimer = false;
-    practiceTimerLabel->clear();
-    practiceTimerLabel->hide();
-    drumSetView->resetDrumSet();
-    finishScoring();
-    for (QProgressBar* bar : {practiceTempoProgressView, practiceTimerProgressView}) {
-        bar->hide();
-        bar->setValue(0);
-    }
-    finishPracticeSession();
-    tempo.restoreStash();
-    if (videoPlayerView && videoPlayerView->isPlaying())
-        videoPlayerView->stopVideo();
-    if (wasRunning)
-        emit playbackStateChanged(false);
-}
-
-void LessonViewController::finishPracticeSession() {
-    // Read before the trainer's stash puts the tempo back.
-    if (const std::optional<PracticeSession> finished = practiceSession.end(clock.now(), tempo.userTempo()))
-        reportPracticeSession(*finished);
 }
 
 // MARK: Mutes, tempo, count-in
@@ -548,84 +499,48 @@ QAbstractButton* LessonViewController::muteButton(int index) const {
     return index >= 0 && index < instrumentChannelCount ? buttons[static_cast<std::size_t>(index)] : nullptr;
 }
 
-void LessonViewController::muteUnmuteChannels(QObject* sender) {
-    auto* button = qobject_cast<QAbstractButton*>(sender);
-    if (button == nullptr)
-        return;
-    const int index = button->property("tag").toInt();
-    if (muteButton(index) != button)
-        return;
-    const bool muted = mutes.toggle(index);
-    practiceSession.channelMuted(index, muted);
-    store.setIsBassLineMuted(mutes.isBassLineMuted());
-    engine.setChannelMuted(muted, index);
-    QPointer<QAbstractButton> target(button);
-    clock.runAfter(highlightDelaySeconds, [this, target, index] {
-        if (target)
-            setHighlighted(target, mutes.isMuted(index));
+void LessonViewController::muteUnmuteChannels(int channel) {
+    practice->toggleMute(channel);
+}
+
+void LessonViewController::showMute(int channel, bool) {
+    QPointer<QAbstractButton> target(muteButton(channel));
+    QPointer<LessonViewController> self(this);
+    clock.runAfter(highlightDelaySeconds, [self, target, channel] {
+        if (self && target)
+            target->setChecked(self->practice->isMuted(channel));
     });
+    updateCommands();
 }
 
-void LessonViewController::toggleLeftHand(QObject*) {
-    muteUnmuteChannels(leftHandButton);
-}
-void LessonViewController::toggleLeftFoot(QObject*) {
-    muteUnmuteChannels(leftFootButton);
-}
-void LessonViewController::toggleRightFoot(QObject*) {
-    muteUnmuteChannels(rightFootButton);
-}
-void LessonViewController::toggleRightHand(QObject*) {
-    muteUnmuteChannels(rightHandButton);
-}
-void LessonViewController::toggleMetronome(QObject*) {
-    muteUnmuteChannels(metronomeButton);
-}
-void LessonViewController::toggleBass(QObject*) {
-    muteUnmuteChannels(bassButton);
-}
-
-void LessonViewController::incrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::up, PlayerBarLook::tempoSender(sender));
-}
-
-void LessonViewController::decrementTempo(QObject* sender) {
-    tempo.step(TempoControl::Direction::down, PlayerBarLook::tempoSender(sender));
-}
-
-void LessonViewController::incrementTempoButtonPressed() {
-    tempo.buttonPressed(TempoControl::Direction::up);
-}
-
-void LessonViewController::decrementTempoButtonPressed() {
-    tempo.buttonPressed(TempoControl::Direction::down);
-}
-
-void LessonViewController::countInButtonAction(QObject*) {
-    store.setIsCountInEnabled(!store.isCountInEnabled());
-    clock.runAfter(highlightDelaySeconds, [this] { showCountInState(); });
+void LessonViewController::countInButtonAction() {
+    practice->setCountInEnabled(!practice->isCountInEnabled());
+    QPointer<LessonViewController> self(this);
+    clock.runAfter(highlightDelaySeconds, [self] {
+        if (self)
+            self->showCountInState();
+    });
 }
 
 void LessonViewController::showCountInState() {
     const bool enabled = store.isCountInEnabled();
-    setHighlighted(countInButton, !enabled);
+    countInButton->setChecked(!enabled);
     Hud::show(this, enabled ? localized("Count-in Enabled") : localized("Count-in Disabled"),
               enabled ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.slash.fill"));
 }
 
 // MARK: Practice aids
 
-void LessonViewController::showPracticeTimerPopup(QObject* sender) {
-    presentPracticePopup(sender, new PracticeTimerView(store), timerPopupWidth, timerPopupHeight);
+void LessonViewController::showPracticeTimerPopup(QWidget* anchor) {
+    presentPracticePopup(anchor, new PracticeTimerView(store), timerPopupWidth, timerPopupHeight);
 }
 
-void LessonViewController::showPracticeTempoPopup(QObject* sender) {
-    presentPracticePopup(sender, new PracticeTempoView(store), tempoPopupWidth, tempoPopupHeight);
+void LessonViewController::showPracticeTempoPopup(QWidget* anchor) {
+    presentPracticePopup(anchor, new PracticeTempoView(store), tempoPopupWidth, tempoPopupHeight);
 }
 
-void LessonViewController::presentPracticePopup(QObject* sender, Screen* popup, int width, int height) {
+void LessonViewController::presentPracticePopup(QWidget* anchor, Screen* popup, int width, int height) {
     popup->setPreferredContentSize({width, height});
-    auto* anchor = qobject_cast<QWidget*>(sender);
     presentPopover(popup, {anchor != nullptr ? anchor : this, std::nullopt});
 }
 
@@ -672,10 +587,6 @@ void LessonViewController::placeMarker() {
     playbackProgressView->raise();
 }
 
-void LessonViewController::setHighlighted(QAbstractButton* button, bool highlighted) {
-    button->setChecked(highlighted);
-}
-
 void LessonViewController::applyLayoutSpacing() {
     const int w = width();
     if (auto* layout = practiceStackView->layout())
@@ -718,7 +629,7 @@ void LessonViewController::hideEvent(QHideEvent* event) {
     Screen::hideEvent(event);
     if (event->spontaneous())
         return;
-    stopPresentedFillsPlayer();
+    stopPresentedPlayer();
     stopPlayback();
     idleTimer->setDisabled(false);
 }
@@ -737,21 +648,6 @@ bool LessonViewController::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == practiceTimerButton || watched == practiceTempoButton) && event->type() == QEvent::Resize)
         placeBadges();
     return Screen::eventFilter(watched, event);
-}
-
-// MARK: Key commands
-
-QList<QAction*> LessonViewController::playerKeyCommands(QObject* parent, QWidget* from) {
-    return makeKeyCommands("LessonViewController", {{QT_TR_NOOP("Play/Stop"), QKeySequence(Qt::Key_Space), "play"},
-                         {QT_TR_NOOP("Increment Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Equal), "incrementTempo:"},
-                         {QT_TR_NOOP("Decrement Tempo"), QKeySequence(Qt::CTRL | Qt::Key_Minus), "decrementTempo:"},
-                         {QT_TR_NOOP("Left Hand"), QKeySequence(Qt::CTRL | Qt::Key_1), "toggleLeftHand:"},
-                         {QT_TR_NOOP("Left Foot"), QKeySequence(Qt::CTRL | Qt::Key_2), "toggleLeftFoot:"},
-                         {QT_TR_NOOP("Right Foot"), QKeySequence(Qt::CTRL | Qt::Key_3), "toggleRightFoot:"},
-                         {QT_TR_NOOP("Right Hand"), QKeySequence(Qt::CTRL | Qt::Key_4), "toggleRightHand:"},
-                         {QT_TR_NOOP("Bass"), QKeySequence(Qt::CTRL | Qt::Key_5), "toggleBass:"},
-                         {QT_TR_NOOP("Metronome"), QKeySequence(Qt::CTRL | Qt::Key_6), "toggleMetronome:"}},
-                        parent, from);
 }
 
 } // namespace quintavo

@@ -9,19 +9,16 @@
 #include "catalogue/TextFormatting.h"
 #include "lesson/DetailsViewController.h"
 #include "video/VideoPlayerView.h"
+#include "PlayerCommands.h"
 #include "practice/LessonCommandRules.h"
-#include "practice/LessonEngine.h"
 #include "platform/Bundle.h"
 #include "platform/Console.h"
-#include "platform/NotificationCenter.h"
 #include "platform/widgets/Hud.h"
-#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/Localization.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/PanDirectionGestureRecognizer.h"
 #include "platform/widgets/PushTransition.h"
-#include "platform/widgets/ResponderChain.h"
 #include "platform/widgets/SymbolImages.h"
 #include "progress/ProgressStore.h"
 #include "progress/StoreKeys.h"
@@ -36,9 +33,6 @@
 #include <QToolButton>
 
 namespace quintavo {
-
-std::function<Screen*(const Pattern& pattern, qint64 userTempo)> LessonViewController::fillsPlayerFactory;
-std::function<QWidget*(const LessonViewController* lesson)> LessonViewController::backNavigationTarget;
 
 namespace {
 
@@ -90,9 +84,9 @@ QAction* barButton(QObject* parent, const QString& symbol, const QString& text) 
 
 void LessonViewController::installNavigationBarButtons() {
     favoriteButton = barButton(this, QStringLiteral("star.fill"), tr("Favorite"));
-    connect(favoriteButton, &QAction::triggered, this, [this] { toggleFavorite(favoriteButton); });
+    connect(favoriteButton, &QAction::triggered, this, [this] { toggleFavorite(); });
     completeButton = barButton(this, QStringLiteral("checkmark.circle.fill"), tr("Completed"));
-    connect(completeButton, &QAction::triggered, this, [this] { toggleCompletion(completeButton); });
+    connect(completeButton, &QAction::triggered, this, [this] { toggleCompletion(); });
     fillsButton = barButton(this, QString(), tr("Fills"));
     connect(fillsButton, &QAction::triggered, this, [this] { openFills(); });
     infoButton = barButton(this, QStringLiteral("info.circle.fill"), tr("Info"));
@@ -100,11 +94,8 @@ void LessonViewController::installNavigationBarButtons() {
     setRightItems({fillsButton, completeButton, favoriteButton, infoButton});
     setLeftItemsSupplementBackButton(true);
 
-    subscriptions << NotificationCenter::defaultCenter().observe(NotificationName::favoritesDidChange, this,
-                                                                  [this] { updateNavigationBarButtons(); });
-    subscriptions << NotificationCenter::defaultCenter().observe(NotificationName::completion, this,
-                                                                  [this] { updateNavigationBarButtons(); });
-    subscriptions << connect(this, &LessonViewController::playbackStateChanged, this, [this] { updateCommands(); });
+    connect(&store, &ProgressStore::favoritesChanged, this, [this] { updateNavigationBarButtons(); });
+    connect(&store, &ProgressStore::completionChanged, this, [this] { updateNavigationBarButtons(); });
 
     // Turning pages: a horizontal drag or two-finger swipe over the lesson
     // (the technique description included, which lies inside it).
@@ -130,13 +121,6 @@ void LessonViewController::installNavigationBarButtons() {
             setVideoFullScreen(false);
     });
     addAction(leaveFullScreenCommand);
-}
-
-void LessonViewController::refreshCommandsAfterTriggers() {
-    // A command changes what the menus show (titles, checks): bring the
-    // screen's own commands up to date once it has run.
-    for (QAction* command : std::as_const(screenKeyCommands))
-        connect(command, &QAction::triggered, this, [this] { updateCommands(); }, Qt::QueuedConnection);
 }
 
 void LessonViewController::updateNavigationBarButtons() {
@@ -168,44 +152,42 @@ bool LessonViewController::dismissPresentedThen(std::function<void()> again) {
 
 // MARK: Favourite and completion
 
-void LessonViewController::toggleFavorite(QObject* sender) {
+void LessonViewController::toggleFavorite() {
     if (isGenre(pattern, "Technique"))
         return;
-    QPointer<QObject> origin(sender);
-    if (dismissPresentedThen([this, origin] { toggleFavorite(origin); }))
+    if (dismissPresentedThen([this] { toggleFavorite(); }))
         return;
-    // The store appends or removes the first entry and posts "favoritesDidChange".
+    // The store appends or removes the first entry and says so.
     if (store.toggleFavorite(pattern) == FavoriteChange::added)
         Hud::show(this, localized("Added to Favorites"), HudAnimation::addedItem);
     else
         Hud::show(this, localized("Removed from Favorites"), HudAnimation::failure);
 }
 
-void LessonViewController::toggleCompletion(QObject* sender) {
+void LessonViewController::toggleCompletion() {
     if (isGenre(pattern, "Technique"))
         return;
-    QPointer<QObject> origin(sender);
-    if (dismissPresentedThen([this, origin] { toggleCompletion(origin); }))
+    if (dismissPresentedThen([this] { toggleCompletion(); }))
         return;
     if (store.isComplete(pattern))
         Hud::show(this, localized("Marked as Incomplete"), HudAnimation::failure);
     else
         Hud::show(this, localized("Completed"), HudAnimation::success);
-    // Flips the mark and posts "COMPLETION".
+    // Flips the mark and says so.
     store.toggleComplete(pattern);
 }
 
 // MARK: Info panel
 
-void LessonViewController::showInfoPanel(QObject* sender) {
-    QPointer<QObject> origin(sender);
+void LessonViewController::showInfoPanel(QAction* from) {
+    QPointer<QAction> origin(from);
     if (dismissPresentedThen([this, origin] { showInfoPanel(origin); }))
         return;
     auto* details = new DetailsViewController;
     details->setDetails(LessonCommandRules::infoPanelText(pattern));
     details->setPatternName(slashTimeSignatures(pattern.name()));
     PopoverAnchor anchor;
-    if (sender != nullptr && sender == infoButton && navigationStack() != nullptr) {
+    if (from != nullptr && from == infoButton && navigationStack() != nullptr) {
         for (QToolButton* button : navigationStack()->navigationBar()->rightButtons())
             if (button->defaultAction() == infoButton)
                 anchor.widget = button;
@@ -227,22 +209,16 @@ void LessonViewController::openFills() {
         return;
     }
     stopPlayback();
-    if (videoPlayerView && videoPlayerView->isPlaying())
-        videoPlayerView->stopVideo();
-    if (!fillsPlayerFactory) {
-        consoleLine(QStringLiteral("❌ No fills player registered"));
-        return;
-    }
-    presentSheet(fillsPlayerFactory(pattern, userTempo()), true);
+    emit fillsRequested(pattern, userTempo());
 }
 
 // MARK: Next and previous
 
-void LessonViewController::goToNext(QObject*) {
+void LessonViewController::goToNext() {
     showAdjacentPattern(pushTransition(TransitionSide::fromRight));
 }
 
-void LessonViewController::goToPrevious(QObject*) {
+void LessonViewController::goToPrevious() {
     showAdjacentPattern(pushTransition(TransitionSide::fromLeft));
 }
 
@@ -284,9 +260,9 @@ void LessonViewController::handlePanGesture(PanDirectionGestureRecognizer* recog
     const std::optional<LessonCommandRules::Direction> direction =
         LessonCommandRules::panDirection(recognizer->translation().x(), lessonView->width());
     if (direction == LessonCommandRules::Direction::previous)
-        goToPrevious(recognizer);
+        goToPrevious();
     else if (direction == LessonCommandRules::Direction::next)
-        goToNext(recognizer);
+        goToNext();
 }
 
 // MARK: Video and kit
@@ -337,7 +313,7 @@ void LessonViewController::updateShowVideoButton() {
                                 Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")).has_value());
 }
 
-void LessonViewController::showVideoPlayer(QObject*) {
+void LessonViewController::showVideoPlayer() {
     store.setShowDrumSetView(false);
     updateShowVideoButton();
     videoContainerView->show();
@@ -364,9 +340,9 @@ void LessonViewController::showDrumSet() {
     updateCommands();
 }
 
-void LessonViewController::toggleVideoDrumSetView(QObject* sender) {
+void LessonViewController::toggleVideoDrumSetView() {
     if (store.showDrumSetView())
-        showVideoPlayer(sender);
+        showVideoPlayer();
     else
         showDrumSet();
     updateNavigationBarButtons();
@@ -427,76 +403,41 @@ void LessonViewController::viewWillTransitionToSize() {
         dismiss(true);
 }
 
-void LessonViewController::stopPresentedFillsPlayer() {
-    // The fills player plays through the same engine: it stops with the lesson.
-    if (Screen* presented = presentedScreen())
-        if (presented->metaObject()->indexOfMethod("stopFillPlayback()") >= 0)
-            QMetaObject::invokeMethod(presented, "stopFillPlayback", Qt::DirectConnection);
+void LessonViewController::stopPresentedPlayer() {
+    // A player shown over this screen stops with it.
+    if (presentedPlayer)
+        presentedPlayer->stop();
 }
 
-// MARK: Key commands
-
-QList<QAction*> LessonViewController::viewKeyCommands(QObject* parent, QWidget* from) {
-    return makeKeyCommands(
-        "LessonViewController",
-        {{QT_TRANSLATE_NOOP("LessonViewController", "Show Video"), QKeySequence(Qt::Key_Tab), "toggleVideoDrumSetView:"},
-         {QT_TRANSLATE_NOOP("LessonViewController", "Next"), QKeySequence(Qt::Key_Right), "goToNext:"},
-         {QT_TRANSLATE_NOOP("LessonViewController", "Previous"), QKeySequence(Qt::Key_Left), "goToPrevious:"},
-         {QT_TRANSLATE_NOOP("LessonViewController", "Show Info"), QKeySequence(Qt::CTRL | Qt::Key_I), "showInfoPanel:"},
-         {QT_TRANSLATE_NOOP("LessonViewController", "Show Fills"), QKeySequence(Qt::CTRL | Qt::Key_F), "openFills"}},
-        parent, from);
-}
-
-QList<QAction*> LessonViewController::patternKeyCommands(QObject* parent, QWidget* from) {
-    return makeKeyCommands(
-        "LessonViewController",
-        {{QT_TRANSLATE_NOOP("LessonViewController", "Mark as Completed"), QKeySequence(Qt::CTRL | Qt::Key_C),
-          "toggleCompletion:"},
-         {QT_TRANSLATE_NOOP("LessonViewController", "Add to Favorites"),
-          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), "toggleFavorite:"}},
-        parent, from);
-}
-
-bool LessonViewController::canPerformAction(const QByteArray& action) const {
-    LessonCommandRules::Availability availability;
-    availability.genreName = pattern.genreName;
-    availability.hasFills = pattern.fills && !pattern.fills->isEmpty();
-    availability.isVideoFullScreen = isVideoFullScreen;
-    availability.canNavigateBack = backNavigationTarget && backNavigationTarget(this) != nullptr;
-    return LessonCommandRules::canPerformAction(action, availability);
-}
-
-void LessonViewController::validateCommand(QAction* command) const {
-    LessonCommandRules::CommandState state;
-    state.isPlaying = engine.isPlaying();
-    state.showDrumSetView = store.showDrumSetView();
-    state.isComplete = store.isComplete(pattern);
-    state.isFavorite = store.isFavorite(pattern);
-    state.muteArray = muteArray();
-    const LessonCommandRules::CommandLook look =
-        LessonCommandRules::validateCommand(keyCommandAction(command), state);
-    if (look.title != nullptr)
-        command->setText(QCoreApplication::translate("LessonViewController", look.title));
-    if (look.checked) {
-        command->setCheckable(true);
-        command->setChecked(*look.checked);
-    }
-}
+// MARK: Commands
 
 void LessonViewController::updateCommands() {
     if (leaveFullScreenCommand != nullptr)
         leaveFullScreenCommand->setEnabled(isVideoFullScreen);
-    for (QAction* command : std::as_const(screenKeyCommands)) {
-        command->setEnabled(canPerformAction(keyCommandAction(command)));
-        validateCommand(command);
-    }
-}
-
-void LessonViewController::navigateBack(QObject* sender) {
-    if (!backNavigationTarget)
+    if (screenCommands == nullptr)
         return;
-    if (QWidget* target = backNavigationTarget(this))
-        sendAction(target, "navigateBack:", sender);
+    LessonCommandRules::Availability availability;
+    availability.genreName = pattern.genreName;
+    availability.hasFills = pattern.fills && !pattern.fills->isEmpty();
+    availability.isVideoFullScreen = isVideoFullScreen;
+    LessonCommandRules::CommandState state;
+    state.isPlaying = practice->isPlaying();
+    state.showDrumSetView = store.showDrumSetView();
+    state.isComplete = store.isComplete(pattern);
+    state.isFavorite = store.isFavorite(pattern);
+    state.muteArray = practice->muteArray();
+    for (int which = 0; which <= static_cast<int>(LessonCommand::toggleFavorite); ++which) {
+        const auto command = static_cast<LessonCommand>(which);
+        QAction* action = screenCommands->action(command);
+        if (action == nullptr)
+            continue;
+        action->setEnabled(LessonCommandRules::isEnabled(command, availability));
+        const LessonCommandRules::CommandLook look = LessonCommandRules::commandLook(command, state);
+        if (look.title != nullptr)
+            action->setText(QCoreApplication::translate("LessonViewController", look.title));
+        if (look.checked)
+            action->setChecked(*look.checked);
+    }
 }
 
 } // namespace quintavo

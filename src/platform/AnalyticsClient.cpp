@@ -14,11 +14,6 @@ AnalyticsClient::AnalyticsClient(QObject* parent) : QObject(parent) {}
 
 AnalyticsClient::~AnalyticsClient() = default;
 
-AnalyticsClient& AnalyticsClient::shared() {
-    static auto* client = new AnalyticsClient();
-    return *client;
-}
-
 void AnalyticsClient::start(const QString& identifier, const QUrl& address) {
     appIdentifier = identifier;
     endpoint = address;

@@ -26,9 +26,6 @@ public:
     explicit AnalyticsClient(QObject* parent = nullptr);
     ~AnalyticsClient() override;
 
-    // The client the screens signal through; off until started.
-    static AnalyticsClient& shared();
-
     // Configures the client with the application identifier and the endpoint
     // (only http and https are used; anything else leaves the client off).
     void start(const QString& appIdentifier, const QUrl& endpoint);

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
 
 namespace quintavo {
@@ -16,6 +17,11 @@ EventLoopClock::~EventLoopClock() {
 
 double EventLoopClock::now() const {
     return static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
+}
+
+qint64 EventLoopClock::steadyNanoseconds() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 LessonClock::TimerId EventLoopClock::runAfter(double delaySeconds, std::function<void()> task) {

@@ -24,6 +24,10 @@ public:
 
     // Seconds since an arbitrary origin.
     virtual double now() const = 0;
+    // The same moment on the clock the engine stamps heard notes with
+    // (std::chrono::steady_clock, nanoseconds). A clock that tests move has
+    // no such origin and gives its own time in nanoseconds.
+    virtual qint64 steadyNanoseconds() const { return static_cast<qint64>(now() * 1e9); }
     // Runs the task once after the delay.
     virtual TimerId runAfter(double delaySeconds, std::function<void()> task) = 0;
     // Runs the task every period, first one period from now, until cancelled.
@@ -40,6 +44,7 @@ public:
     ~EventLoopClock() override;
 
     double now() const override;
+    qint64 steadyNanoseconds() const override;
     TimerId runAfter(double delaySeconds, std::function<void()> task) override;
     TimerId repeat(double periodSeconds, std::function<void()> task) override;
     void cancel(TimerId timer) override;

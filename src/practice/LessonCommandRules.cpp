@@ -2,7 +2,7 @@
 
 #include <QLatin1StringView>
 
-#include <array>
+#include <algorithm>
 
 namespace quintavo::LessonCommandRules {
 
@@ -12,50 +12,56 @@ bool isGenre(const QString& genreName, const char* name) {
     return genreName == QLatin1StringView(name);
 }
 
-// The mute toggles in muteArray order.
-constexpr std::array<const char*, instrumentChannelCount> muteToggles{
-    "toggleLeftHand:", "toggleLeftFoot:", "toggleRightFoot:", "toggleRightHand:", "toggleMetronome:", "toggleBass:"};
-
-std::optional<std::size_t> muteToggleIndex(const QByteArray& action) {
-    for (std::size_t index = 0; index < muteToggles.size(); ++index)
-        if (action == muteToggles[index])
-            return index;
-    return std::nullopt;
-}
-
 } // namespace
 
-bool canPerformAction(const QByteArray& action, const Availability& availability) {
-    if (action == "navigateBack:")
-        return availability.canNavigateBack;
-    if (action == "play")
+LessonCommand muteCommand(int channel) {
+    return static_cast<LessonCommand>(static_cast<int>(LessonCommand::muteLeftHand) +
+                                      std::clamp(channel, 0, instrumentChannelCount - 1));
+}
+
+std::optional<int> mutedChannel(LessonCommand command) {
+    const int channel = static_cast<int>(command) - static_cast<int>(LessonCommand::muteLeftHand);
+    if (channel < 0 || channel >= instrumentChannelCount)
+        return std::nullopt;
+    return channel;
+}
+
+bool isEnabled(LessonCommand command, const Availability& availability) {
+    if (command == LessonCommand::playStop)
         return true;
     if (availability.isVideoFullScreen)
         return false;
     const bool technique = isGenre(availability.genreName, "Technique");
-    if (action == "toggleFavorite:" || action == "showInfoPanel:" || action == "toggleVideoDrumSetView:")
+    switch (command) {
+    case LessonCommand::toggleFavorite:
+    case LessonCommand::showInfo:
+    case LessonCommand::toggleVideoDrumSet:
         return !technique;
-    if (action == "toggleCompletion:")
+    case LessonCommand::toggleCompletion:
         return !technique && !isGenre(availability.genreName, "Rudiments") &&
                !isGenre(availability.genreName, "Coordination");
-    if (action == "openFills")
+    case LessonCommand::showFills:
         return availability.hasFills;
-    return action == "incrementTempo:" || action == "decrementTempo:" || action == "goToNext:" ||
-           action == "goToPrevious:" || muteToggleIndex(action).has_value();
+    default:
+        return true;
+    }
 }
 
-CommandLook validateCommand(const QByteArray& action, const CommandState& state) {
-    if (action == "play")
+CommandLook commandLook(LessonCommand command, const CommandState& state) {
+    if (const std::optional<int> channel = mutedChannel(command))
+        return {nullptr, !state.muteArray[static_cast<std::size_t>(*channel)]};
+    switch (command) {
+    case LessonCommand::playStop:
         return {state.isPlaying ? "Stop" : "Play", std::nullopt};
-    if (const std::optional<std::size_t> index = muteToggleIndex(action))
-        return {nullptr, !state.muteArray[*index]};
-    if (action == "toggleVideoDrumSetView:")
+    case LessonCommand::toggleVideoDrumSet:
         return {state.showDrumSetView ? "Show Video" : "Show Drum Set", std::nullopt};
-    if (action == "toggleCompletion:")
+    case LessonCommand::toggleCompletion:
         return {state.isComplete ? "Mark as Not Completed" : "Mark as Completed", std::nullopt};
-    if (action == "toggleFavorite:")
+    case LessonCommand::toggleFavorite:
         return {state.isFavorite ? "Remove from Favorites" : "Add to Favorites", std::nullopt};
-    return {};
+    default:
+        return {};
+    }
 }
 
 NavigationBarState navigationBarState(const QString& genreName, bool isFavorite, bool isComplete) {

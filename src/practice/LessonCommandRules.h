@@ -3,7 +3,6 @@
 #include "catalogue/Pattern.h"
 #include "sound/ChannelSwitches.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,18 +14,41 @@ namespace quintavo {
 // drawing: which command is enabled, what a menu calls it, what the
 // navigation bar shows, the info panel's text and where next and previous
 // lead. The screen asks these; tests drive them directly.
+// The lesson screen's commands, each one QAction of the screen that serves
+// its key and its menu entry.
+enum class LessonCommand {
+    playStop,
+    incrementTempo,
+    decrementTempo,
+    muteLeftHand,
+    muteLeftFoot,
+    muteRightFoot,
+    muteRightHand,
+    muteMetronome,
+    muteBass,
+    toggleVideoDrumSet,
+    next,
+    previous,
+    showInfo,
+    showFills,
+    toggleCompletion,
+    toggleFavorite,
+};
+
 namespace LessonCommandRules {
+
+// The mute command of a channel (0 to 5), and the channel of a mute command.
+LessonCommand muteCommand(int channel);
+std::optional<int> mutedChannel(LessonCommand command);
 
 struct Availability {
     QString genreName;
     bool hasFills = false;
     bool isVideoFullScreen = false;
-    // The wide layout shows a list screen that can go back.
-    bool canNavigateBack = false;
 };
 
-// Whether the screen answers the action ("play", "toggleFavorite:" …) now.
-bool canPerformAction(const QByteArray& action, const Availability& availability);
+// Whether the screen answers the command now.
+bool isEnabled(LessonCommand command, const Availability& availability);
 
 struct CommandState {
     bool isPlaying = false;
@@ -42,7 +64,7 @@ struct CommandLook {
     const char* title = nullptr;
     std::optional<bool> checked;
 };
-CommandLook validateCommand(const QByteArray& action, const CommandState& state);
+CommandLook commandLook(LessonCommand command, const CommandState& state);
 
 // The favourite, completion and info buttons of the navigation bar.
 struct NavigationBarState {

@@ -4,15 +4,6 @@
 
 namespace quintavo {
 
-namespace {
-
-PracticeSessionHandler& handlerSlot() {
-    static PracticeSessionHandler handler;
-    return handler;
-}
-
-} // namespace
-
 void PracticeSessionTracker::begin(const Start& start, double now) {
     session = PracticeSession{};
     session.patternIdentifier = start.patternIdentifier;
@@ -55,15 +46,6 @@ std::optional<PracticeSession> PracticeSessionTracker::end(double now, qint64 te
     session.tempoAtStop = tempoAtStop;
     session.highestTempo = std::max(session.highestTempo, tempoAtStop);
     return session;
-}
-
-void setPracticeSessionHandler(PracticeSessionHandler handler) {
-    handlerSlot() = std::move(handler);
-}
-
-void reportPracticeSession(const PracticeSession& session) {
-    if (handlerSlot())
-        handlerSlot()(session);
 }
 
 } // namespace quintavo

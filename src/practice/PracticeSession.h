@@ -69,10 +69,4 @@ private:
     bool running = false;
 };
 
-// Where the screens hand finished sessions; the program points it at the
-// practice journal. Nothing is reported while it is empty.
-using PracticeSessionHandler = std::function<void(const PracticeSession&)>;
-void setPracticeSessionHandler(PracticeSessionHandler handler);
-void reportPracticeSession(const PracticeSession& session);
-
 } // namespace quintavo

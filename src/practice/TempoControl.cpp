@@ -22,7 +22,7 @@ void TempoControl::reset(qint64 patternTempo) {
 
 void TempoControl::step(Direction direction, Sender sender) {
     // A released button ends the repeat at its next tick.
-    if (sender != Sender::keyCommand && !environment.isHeld(direction)) {
+    if (sender != Sender::keyCommand && !isHeld(direction)) {
         stopRepeat();
         return;
     }
@@ -50,7 +50,7 @@ void TempoControl::buttonPressed(Direction direction) {
 }
 
 void TempoControl::setupRepeat(Direction direction) {
-    if (!environment.isHeld(direction) || !lastTempoButtonPress)
+    if (!isHeld(direction) || !lastTempoButtonPress)
         return;
     // A newer press has its own repeat start coming.
     const auto age = std::llround((environment.clock->now() - *lastTempoButtonPress) * 1000.0);

@@ -39,6 +39,9 @@ public:
     TempoControl(const TempoControl&) = delete;
     TempoControl& operator=(const TempoControl&) = delete;
 
+    // Who shows the buttons says how to tell that one is held down.
+    void setHeldCheck(std::function<bool(Direction)> isHeld) { environment.isHeld = std::move(isHeld); }
+
     qint64 userTempo() const { return tempo; }
     std::optional<qint64> userTempoStash() const { return stash; }
 
@@ -61,6 +64,7 @@ public:
     static QString labelText(qint64 tempo);
 
 private:
+    bool isHeld(Direction direction) const { return environment.isHeld && environment.isHeld(direction); }
     void setupRepeat(Direction direction);
     void stopRepeat();
 

@@ -3,7 +3,6 @@
 #include "StoreKeys.h"
 
 #include "platform/Console.h"
-#include "platform/NotificationCenter.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -151,7 +150,7 @@ FavoriteChange ProgressStore::toggleFavorite(const Pattern& pattern) {
     else
         list.removeAt(index);
     setFavorites(list);
-    NotificationCenter::defaultCenter().post(NotificationName::favoritesDidChange);
+    emit favoritesChanged();
     return change;
 }
 
@@ -193,7 +192,7 @@ void ProgressStore::setComplete(const Pattern& pattern, bool complete) {
 bool ProgressStore::toggleComplete(const Pattern& pattern) {
     const bool complete = !isComplete(pattern);
     setComplete(pattern, complete);
-    NotificationCenter::defaultCenter().post(NotificationName::completion);
+    emit completionChanged();
     return complete;
 }
 
@@ -202,6 +201,7 @@ void ProgressStore::resetProgress() {
         if (key.startsWith(StoreKey::completionPrefix))
             settings.remove(key);
     }
+    emit completionChanged();
 }
 
 qint64 ProgressStore::practiceTimer() const {

@@ -91,6 +91,10 @@ public:
     void setIsCountInEnabled(bool enabled);
 
 signals:
+    // The favourites list changed (added, removed, reordered, pruned).
+    void favoritesChanged();
+    // A completion mark changed, or every mark was reset.
+    void completionChanged();
     void practiceTimerChanged(qint64 minutes);
     void practiceTempoIncrementChanged(qint64 beatsPerMinute);
     void practiceTempoIntervalChanged(qint64 seconds);

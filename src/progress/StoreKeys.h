@@ -22,10 +22,3 @@ inline constexpr QLatin1StringView favorites{"Favorites"};
 inline constexpr QLatin1StringView completionPrefix{"complete"};
 
 } // namespace quintavo::StoreKey
-
-namespace quintavo::NotificationName {
-
-inline constexpr QLatin1StringView favoritesDidChange{"favoritesDidChange"};
-inline constexpr QLatin1StringView completion{"COMPLETION"};
-
-} // namespace quintavo::NotificationName

@@ -11,7 +11,6 @@
 #include "platform/BuildInfo.h"
 #include "platform/Bundle.h"
 #include "platform/FatalError.h"
-#include "platform/NotificationCenter.h"
 #include "platform/widgets/AlertScreen.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
@@ -72,9 +71,13 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
 
     // The settings sections scroll between the facts and the credits, so a
     // short window still shows both.
-    ui->sections->addWidget(new JournalSettingsSection(this));
-    ui->sections->addWidget(new AudioOutputSection(context.store, AudioPlayback::shared()));
-    ui->sections->addWidget(new ElectronicKitSection(context.store, this));
+    // Each section is there when the program has the part it sets up.
+    if (context.journal != nullptr)
+        ui->sections->addWidget(new JournalSettingsSection(*context.journal, this));
+    if (context.engine != nullptr)
+        ui->sections->addWidget(new AudioOutputSection(context.store, *context.engine));
+    if (context.engine != nullptr && context.input != nullptr)
+        ui->sections->addWidget(new ElectronicKitSection(context.store, *context.input, *context.engine, this));
     ui->sections->addStretch();
 
     styleButton(ui->resetButton, true);
@@ -123,7 +126,6 @@ void AboutViewController::resetProgressButton() {
     alert->addAction({localized("Cancel"), AlertActionStyle::cancel, {}});
     alert->addAction({localized("Reset"), AlertActionStyle::destructive, [this] {
                           context.progress.resetProgress();
-                          context.notifications.post(NotificationName::completion);
                           Hud::show(this, localized("Done"), HudAnimation::success);
                       }});
     presentAlert(alert);

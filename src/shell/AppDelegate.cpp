@@ -1,15 +1,8 @@
 #include "AppDelegate.h"
 
 #include "LaunchOptions.h"
-#include "PatternsViewController.h"
 #include "ShellKeys.h"
-#include "SplitViewController.h"
 
-#include "fills/FillViewController.h"
-
-#include "lesson/LessonViewController.h"
-#include "platform/AnalyticsClient.h"
-#include "platform/DeploymentSettings.h"
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/SystemColors.h"
@@ -102,28 +95,6 @@ bool AppDelegate::didFinishLaunching(QApplication& application, ProgressStore& p
     progress.registerDefaultSettings();
     // The audio session category of the phone platform has no counterpart
     // here: FluidSynth's driver always mixes with other programs' sound.
-    const DeploymentSettings& deployment = DeploymentSettings::shared();
-    AnalyticsClient::shared().start(deployment.analyticsAppIdentifier, deployment.analyticsEndpoint);
-    LessonViewController::analyticsSignal = [](const QString& signal, const QVariantMap& parameters) {
-        AnalyticsClient::Parameters values;
-        for (auto it = parameters.begin(); it != parameters.end(); ++it)
-            values.append({it.key(), it.value().toString()});
-        AnalyticsClient::shared().signal(signal, values);
-    };
-    registerFillsPlayer();
-    // In the wide layout a lesson's "navigate back" goes to the patterns list
-    // beside it.
-    LessonViewController::backNavigationTarget = [](const LessonViewController* lesson) -> QWidget* {
-        for (QWidget* up = lesson->parentWidget(); up; up = up->parentWidget()) {
-            auto* split = qobject_cast<SplitViewController*>(up);
-            if (!split)
-                continue;
-            if (split->isCollapsed() || split->secondaryColumn() != lesson || !split->supplementaryColumn())
-                return nullptr;
-            return qobject_cast<PatternsViewController*>(split->supplementaryColumn()->topScreen());
-        }
-        return nullptr;
-    };
     store.setBool(ShellKey::barsApplyChromelessEverywhere, false);
     if (const auto dark = forcedDarkAppearance(QApplication::arguments(),
                                                store.object(QStringLiteral("appearance")).toString()))

@@ -19,8 +19,7 @@ public:
     static inline const QString sceneConfigurationName = QStringLiteral("Default Configuration");
 
     // In order: register the defaults and prune stale favourites and
-    // completion marks (this loads the catalogue), start the analytics client
-    // with the deployment's identifier and endpoint, write the bar-appearance
+    // completion marks (this loads the catalogue), write the bar-appearance
     // switch false, and give the whole interface its look with red as the tint.
     // Returns true, as the platform expects.
     static bool didFinishLaunching(QApplication& application, ProgressStore& progress, KeyValueStore& store);

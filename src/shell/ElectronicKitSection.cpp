@@ -4,10 +4,11 @@
 #include "input/InputNoteMap.h"
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
-#include "practice/LessonEngine.h"
 #include "platform/KeyValueStore.h"
 #include "platform/MainQueue.h"
 #include "sound/PlaybackCallback.h"
+#include "sound/PlaybackEngine.h"
+#include "sound/SongFile.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -18,16 +19,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-#include <chrono>
 
 namespace quintavo {
 
 namespace {
-
-qint64 steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The click file lasts 12 s.
 constexpr double calibrationTimeoutSeconds = 16.0;
@@ -36,7 +31,7 @@ const QString notConnectedSuffix = QObject::tr(" (not connected)");
 
 } // namespace
 
-ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& input, LessonEngine& engine,
+ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& input, PlaybackEngine& engine,
                                            QWidget* parent)
     : QGroupBox(tr("Electronic Kit"), parent), store(store), input(input), engine(engine),
       chooser(new QComboBox(this)), connection(new QLabel(this)), latency(new QSpinBox(this)),
@@ -120,12 +115,9 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
     calibrationLabel->setText(tr("Calibrate: tap the snare along with 16 clicks."));
 }
 
-ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, QWidget* parent)
-    : ElectronicKitSection(store, MidiInput::shared(), sharedLessonEngine(), parent) {}
-
 ElectronicKitSection::~ElectronicKitSection() {
-    if (calibration)
-        engine.stop();
+    if (clicks)
+        clicks->stop();
 }
 
 void ElectronicKitSection::fillChooser() {
@@ -214,7 +206,7 @@ void ElectronicKitSection::removeOverride() {
 void ElectronicKitSection::calibrate() {
     if (calibration)
         return;
-    if (engine.isPlaying()) {
+    if (engine.state() == EngineState::playing) {
         calibrationLabel->setText(tr("Stop the lesson first: the clicks play through the same output."));
         return;
     }
@@ -222,22 +214,23 @@ void ElectronicKitSection::calibrate() {
         calibrationLabel->setText(tr("Choose a connected kit first."));
         return;
     }
-    const std::optional<QString> path = engine.writeSong(LatencyCalibration::clickFile());
+    const std::optional<QString> path = writeSongFileOrReport(LatencyCalibration::clickFile());
     if (!path) {
         calibrationLabel->setText(tr("Couldn't write the music file"));
         return;
     }
-    calibration = std::make_unique<LatencyCalibration>();
-    QPointer<ElectronicKitSection> self(this);
-    engine.setMidiEventHandler([self](Limb limb, int note) {
-        if (self && limb == Limb::leftFoot && note == barMarkerNote)
-            self->clickHeard();
-    });
-    if (!engine.play(*path, ChannelFlags{true, true, true, true, true, true})) {
-        calibration.reset();
+    auto played = engine.play(*path, ChannelFlags{true, true, true, true, true, true});
+    if (!played) {
         calibrationLabel->setText(tr("No audio output"));
         return;
     }
+    calibration = std::make_unique<LatencyCalibration>();
+    clicks = std::move(*played);
+    connect(clicks.get(), &PlaybackSession::hitHeard, this, [this](Limb limb, int note, qint64 heardAt) {
+        if (limb == Limb::leftFoot && note == barMarkerNote)
+            clickHeard(heardAt);
+    });
+    QPointer<ElectronicKitSection> self(this);
     calibrateButton->setEnabled(false);
     calibrationLabel->setText(tr("Tap the snare with each click…"));
     // Should the engine stop short of the last click, the run still ends.
@@ -248,10 +241,10 @@ void ElectronicKitSection::calibrate() {
     });
 }
 
-void ElectronicKitSection::clickHeard() {
+void ElectronicKitSection::clickHeard(qint64 heardAtNanoseconds) {
     if (!calibration)
         return;
-    calibration->clickHeard(steadyNanoseconds());
+    calibration->clickHeard(heardAtNanoseconds);
     calibrationLabel->setText(tr("Click %1 of %2 — %3 taps counted.")
                                   .arg(calibration->clicksHeard())
                                   .arg(LatencyCalibration::clickCount)
@@ -267,7 +260,10 @@ void ElectronicKitSection::clickHeard() {
 }
 
 void ElectronicKitSection::finishCalibration() {
-    engine.stop();
+    if (clicks) {
+        clicks->stop();
+        clicks.reset();
+    }
     const std::optional<qint64> measured = calibration->latencyMs();
     const int answers = calibration->answers();
     calibration.reset();

@@ -16,7 +16,8 @@ class QSpinBox;
 namespace quintavo {
 
 class KeyValueStore;
-class LessonEngine;
+class PlaybackEngine;
+class PlaybackSession;
 class MidiInput;
 
 // The settings screen's "Electronic Kit" section: which MIDI input to listen
@@ -27,9 +28,9 @@ class ElectronicKitSection : public QGroupBox {
     Q_OBJECT
 
 public:
-    ElectronicKitSection(KeyValueStore& store, MidiInput& input, LessonEngine& engine, QWidget* parent = nullptr);
-    // The process's input and engine.
-    explicit ElectronicKitSection(KeyValueStore& store, QWidget* parent = nullptr);
+    // The calibration's clicks play through `engine` in a session of their
+    // own, so no lesson hears them.
+    ElectronicKitSection(KeyValueStore& store, MidiInput& input, PlaybackEngine& engine, QWidget* parent = nullptr);
     ~ElectronicKitSection() override;
 
     // Starts the latency calibration: 16 clicks to tap along with.
@@ -50,12 +51,13 @@ private:
     void addOverride();
     void removeOverride();
     void fillOverrides();
-    void clickHeard();
+    void clickHeard(qint64 heardAtNanoseconds);
     void finishCalibration();
 
     KeyValueStore& store;
     MidiInput& input;
-    LessonEngine& engine;
+    PlaybackEngine& engine;
+    std::shared_ptr<PlaybackSession> clicks;
     QComboBox* chooser;
     QLabel* connection;
     QSpinBox* latency;

@@ -4,7 +4,6 @@
 #include "ShellContext.h"
 
 #include "ListRows.h"
-#include "platform/NotificationCenter.h"
 #include "progress/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
@@ -18,7 +17,7 @@ FavoritesViewController::FavoritesViewController(ShellContext& context, QWidget*
     setTitle(tr("Favorites"));
     setObjectName(QStringLiteral("FavoritesViewController"));
     observeCompletion();
-    context.notifications.observe(NotificationName::favoritesDidChange, this, [this] { reloadFavorites(); });
+    connect(&context.progress, &ProgressStore::favoritesChanged, this, [this] { reloadFavorites(); });
 
     model()->setReorderable(true);
     QTreeView* table = tableView();
@@ -64,9 +63,9 @@ void FavoritesViewController::commitDelete(int row) {
     favoritesArray.removeAt(row);
     shellContext().progress.setFavorites(favoritesArray);
     model()->removeFlatRow(row);
-    shellContext().schedule(0.4, [&notifications = shellContext().notifications] {
-        notifications.post(NotificationName::favoritesDidChange);
-    });
+    // Told once the row has slid away, so that the list's own reload does
+    // not cut the animation short.
+    shellContext().schedule(0.4, [&progress = shellContext().progress] { emit progress.favoritesChanged(); });
 }
 
 void FavoritesViewController::moveRow(int from, int to) {

@@ -1,25 +1,51 @@
 #include "LessonScreens.h"
 
+#include "ShellContext.h"
 #include "catalogue/DataStore.h"
+#include "fills/FillViewController.h"
 #include "lesson/LessonViewController.h"
-#include "platform/widgets/KeyCommands.h"
-
-#include <QAction>
+#include "lesson/PlayerCommands.h"
 
 namespace quintavo {
 
 namespace LessonScreens {
 
-Screen* make(const Pattern& pattern, bool isFavorites) {
-    auto* lesson = new LessonViewController();
+namespace {
+
+const Pattern& firstPattern(const DataStore& catalogue) {
+    for (const Genre& genre : catalogue.genres)
+        for (const SubGenre& subGenre : genre.subGenres)
+            if (!subGenre.patterns.isEmpty())
+                return subGenre.patterns.first();
+    static const Pattern none;
+    return none;
+}
+
+// The fills player opens over the lesson that asks for it, with the
+// program's services, and stops when the lesson stops.
+void openFillsOnRequest(LessonViewController* lesson, const PracticeServices& services) {
+    QObject::connect(lesson, &LessonViewController::fillsRequested, lesson,
+                     [lesson, &services](const Pattern& pattern, qint64 tempo) {
+                         auto* fills = new FillViewController(services);
+                         fills->pattern = pattern;
+                         fills->setUserTempo(tempo);
+                         lesson->setPresentedPlayer(&fills->player());
+                         lesson->presentSheet(fills, true);
+                     });
+}
+
+} // namespace
+
+Screen* make(const ShellContext& context, const Pattern& pattern, bool isFavorites) {
+    auto* lesson = new LessonViewController(*context.practice);
     lesson->pattern = pattern;
     lesson->isFavorites = isFavorites;
+    openFillsOnRequest(lesson, *context.practice);
     return lesson;
 }
 
-Screen* makeWithFirstPattern() {
-    // A new lesson screen starts with the catalogue's first pattern.
-    return new LessonViewController();
+Screen* makeWithFirstPattern(const ShellContext& context) {
+    return make(context, firstPattern(context.catalogue), false);
 }
 
 bool isLesson(const Screen* screen) {
@@ -45,38 +71,9 @@ void show(Screen* screen, const Pattern& pattern, bool isFavorites) {
     lesson->setupUI();
 }
 
-Commands commands(Screen* screen, QObject* owner) {
+PlayerCommands* commands(Screen* screen) {
     auto* lesson = qobject_cast<LessonViewController*>(screen);
-    if (!lesson)
-        return {};
-    // The menu bar's copies send their actions to this screen from anywhere
-    // in the window; the screen's own copies would make each key ambiguous,
-    // so they leave the screen while its commands are in the menus.
-    const QList<QAction*> own = lesson->keyCommands();
-    for (QAction* command : own)
-        lesson->removeAction(command);
-    Commands copies{LessonViewController::playerKeyCommands(owner, lesson),
-                    LessonViewController::viewKeyCommands(owner, lesson),
-                    LessonViewController::patternKeyCommands(owner, lesson)};
-    // The screen keeps its own copies enabled and titled after every change;
-    // each menu copy follows its twin.
-    for (QAction* copy : copies.player + copies.view + copies.pattern) {
-        const QByteArray action = keyCommandAction(copy);
-        for (QAction* twin : own) {
-            if (keyCommandAction(twin) != action)
-                continue;
-            auto follow = [copy, twin] {
-                copy->setEnabled(twin->isEnabled());
-                copy->setText(twin->text());
-                copy->setCheckable(twin->isCheckable());
-                copy->setChecked(twin->isChecked());
-            };
-            follow();
-            QObject::connect(twin, &QAction::changed, copy, follow);
-            break;
-        }
-    }
-    return copies;
+    return lesson != nullptr ? &lesson->commands() : nullptr;
 }
 
 } // namespace LessonScreens

@@ -1,6 +1,7 @@
 #include "ListViewController.h"
 #include "ui_ListViewController.h"
 
+#include "AboutViewController.h"
 #include "LessonScreens.h"
 #include "PatternsViewController.h"
 #include "RowDelegates.h"
@@ -8,7 +9,7 @@
 #include "SplitViewController.h"
 
 #include "catalogue/DataStore.h"
-#include "platform/NotificationCenter.h"
+#include "progress/ProgressStore.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/ScreenHelpers.h"
 #include "platform/widgets/TabContainer.h"
@@ -45,7 +46,14 @@ ListViewController::ListViewController(ShellContext& context, RowKind kind, RowD
     // Rows are chosen, never edited; a click opens at once, as on a touch list.
     connect(table, &QTreeView::clicked, this, &ListViewController::selectRow);
     connect(listModel, &QAbstractItemModel::modelReset, table, &QTreeView::expandAll);
-    addSettingsButton(this);
+    addSettingsButton(this, [this] {
+        // Settings open over the whole window, from the outermost screen.
+        Screen* outermost = this;
+        for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget())
+            if (auto* screen = qobject_cast<Screen*>(up))
+                outermost = screen;
+        AboutViewController::present(outermost, shellContext());
+    });
     applyListBackground(this, table);
 }
 
@@ -56,7 +64,7 @@ QTreeView* ListViewController::tableView() const {
 }
 
 void ListViewController::observeCompletion() {
-    context.notifications.observe(NotificationName::completion, this, [this] { listModel->reload(); });
+    connect(&context.progress, &ProgressStore::completionChanged, this, [this] { listModel->reload(); });
 }
 
 QList<ListSection> ListViewController::firstSubGenrePatterns(int genrePosition) const {
@@ -117,7 +125,7 @@ void ListViewController::showLesson(const Pattern& pattern, bool isFavorites) {
             return;
         }
     }
-    Screen* lesson = LessonScreens::make(pattern, isFavorites);
+    Screen* lesson = LessonScreens::make(context, pattern, isFavorites);
     lesson->setHidesBottomBarWhenPushed(true);
     if (NavigationStack* stack = navigationStack())
         stack->push(lesson);

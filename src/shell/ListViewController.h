@@ -39,7 +39,7 @@ public:
     void showLesson(const Pattern& pattern, bool isFavorites);
 
     // Reloads the table 2 s from now (after a text-size change).
-    Q_INVOKABLE void reloadTableViewDelayed();
+    void reloadTableViewDelayed();
     // Rebuilds the rows from the catalogue and the store.
     virtual void reloadData();
 

@@ -79,14 +79,14 @@ void MainWindow::buildMenus() {
     QAction* about = appMenu->addAction(tr("About Quintavo"));
     about->setObjectName(QStringLiteral("About"));
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, [this] { settings(nullptr); });
+    connect(about, &QAction::triggered, this, [this] { settings(); });
     patternSection = addGroup(appMenu, QStringLiteral("Pattern.Controls"));
     preferencesSection = addGroup(appMenu, QString());
     QAction* preferences = appMenu->addAction(tr("Preferences"));
     preferences->setObjectName(QStringLiteral("Preferences"));
     preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     preferences->setMenuRole(QAction::PreferencesRole);
-    connect(preferences, &QAction::triggered, this, [this, preferences] { settings(preferences); });
+    connect(preferences, &QAction::triggered, this, [this] { settings(); });
     appMenu->addSeparator();
     QAction* quit = appMenu->addAction(tr("Quit Quintavo"));
     quit->setShortcut(QKeySequence::Quit);
@@ -106,8 +106,8 @@ void MainWindow::buildMenus() {
     journal->setObjectName(QStringLiteral("PracticeJournal"));
     journal->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     connect(journal, &QAction::triggered, this, [this] {
-        if (root)
-            JournalViewController::present(root);
+        if (root && scene->shellContext().journal != nullptr)
+            JournalViewController::present(root, *scene->shellContext().journal);
     });
 
     aidMenu = bar->addMenu(tr("&Help"));
@@ -115,21 +115,26 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::rebuildMenus() {
-    // The copies of the previous lesson go with their owner.
-    delete commandOwner;
-    commandOwner = new QObject(this);
-    LessonScreens::Commands commands;
+    // The menus hold the active lesson's own commands: one QAction serves
+    // its key and its entry. A lesson that is no longer active takes its
+    // commands back, so that its keys work within it alone.
+    PlayerCommands* active = nullptr;
     if (Screen* lesson = scene->activeLesson())
-        commands = LessonScreens::commands(lesson, commandOwner);
-    replaceGroup(appMenu, patternSection, commands.pattern);
-    replaceGroup(playMenu, playerSection, commands.player);
-    replaceGroup(shownMenu, viewSection, commands.view);
+        active = LessonScreens::commands(lesson);
+    if (menuCommands && menuCommands != active)
+        menuCommands->setWindowWide(false);
+    menuCommands = active;
+    if (active != nullptr)
+        active->setWindowWide(true);
+    replaceGroup(appMenu, patternSection, active != nullptr ? active->pattern() : QList<QAction*>{});
+    replaceGroup(playMenu, playerSection, active != nullptr ? active->player() : QList<QAction*>{});
+    replaceGroup(shownMenu, viewSection, active != nullptr ? active->view() : QList<QAction*>{});
     // A menu with nothing to offer stays in the bar, greyed; View always
     // offers the practice journal.
-    playMenu->setEnabled(!commands.player.isEmpty());
+    playMenu->setEnabled(active != nullptr && !active->player().isEmpty());
 }
 
-void MainWindow::settings(QObject*) {
+void MainWindow::settings() {
     if (root)
         AboutViewController::present(root, scene->shellContext());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lesson/PlayerCommands.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -33,9 +35,8 @@ public:
     void restoreRememberedGeometry();
     void rememberGeometry();
 
-    // Answers `settings:` for every screen of the window: presents the
-    // settings screen over the root, as a sheet.
-    Q_INVOKABLE void settings(QObject* sender);
+    // Presents the settings screen over the root, as a sheet.
+    void settings();
 
     QMenu* applicationMenu() const { return appMenu; }
     QMenu* playerMenu() const { return playMenu; }
@@ -64,7 +65,7 @@ private:
     QAction* preferencesSection = nullptr;
     QAction* playerSection = nullptr;
     QAction* viewSection = nullptr;
-    QObject* commandOwner = nullptr;
+    QPointer<PlayerCommands> menuCommands;
     bool firstFrameWatched = false;
 };
 

@@ -36,7 +36,7 @@ void PatternsViewController::didSelect(const QModelIndex& index) {
     openPatternRow(index);
 }
 
-void PatternsViewController::navigateBack(QObject*) {
+void PatternsViewController::navigateBack() {
     if (NavigationStack* stack = navigationStack())
         stack->pop(true);
 }

@@ -24,7 +24,7 @@ public:
 
     // Takes this screen off its navigation stack (animated). The lesson
     // screen's navigate-back command lands here in the wide layout.
-    Q_INVOKABLE void navigateBack(QObject* sender = nullptr);
+    void navigateBack();
 
 protected:
     QList<ListSection> buildSections() const override;

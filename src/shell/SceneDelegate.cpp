@@ -80,8 +80,8 @@ MainWindow* SceneDelegate::setUp(bool show, QSize size) {
         split = new SplitViewController();
         split->setPrimaryColumn(new SidebarViewController(context, split));
         split->setSupplementaryColumn(makeSectionScreen(context, int(Section::grooves)));
-        split->setSecondaryColumn(initialPattern ? LessonScreens::make(*initialPattern, false)
-                                                 : LessonScreens::makeWithFirstPattern());
+        split->setSecondaryColumn(initialPattern ? LessonScreens::make(context, *initialPattern, false)
+                                                 : LessonScreens::makeWithFirstPattern(context));
         split->setCompactColumn(tabs);
         split->setDelegate(this);
         connect(split, &SplitViewController::supplementaryColumnChanged, this,
@@ -90,7 +90,7 @@ MainWindow* SceneDelegate::setUp(bool show, QSize size) {
         root = split;
     }
     if (initialPattern && (!split || split->isCollapsed() || idiom == LayoutIdiom::phone)) {
-        Screen* lesson = LessonScreens::make(*initialPattern, false);
+        Screen* lesson = LessonScreens::make(context, *initialPattern, false);
         lesson->setHidesBottomBarWhenPushed(true);
         qobject_cast<NavigationStack*>(tabs->screenAt(0))->push(lesson, false);
     }
@@ -189,7 +189,7 @@ void SceneDelegate::splitViewWillCollapse() {
         if (auto* stack = qobject_cast<NavigationStack*>(container->selectedScreen())) {
             stack->popToRoot(false);
             if (shown && shown->pattern) {
-                Screen* lesson = LessonScreens::make(*shown->pattern, shown->isFavorites);
+                Screen* lesson = LessonScreens::make(context, *shown->pattern, shown->isFavorites);
                 lesson->setHidesBottomBarWhenPushed(true);
                 stack->push(lesson, false);
             }

@@ -4,23 +4,28 @@
 
 namespace quintavo {
 
+class AudioPlayback;
+class JournalRecorder;
 class KeyValueStore;
-class NotificationCenter;
+class MidiInput;
 class ProgressStore;
 struct DataStore;
+struct PracticeServices;
 
 // What the shell's screens work on: the catalogue, the user's store and its
-// progress view, the notification centre and the scheduler for delayed steps.
-// The program uses the shared instances; tests give their own settings file
-// and a scheduler they run by hand.
+// progress view, the scheduler for delayed steps, and the program's engine,
+// kit input, journal and what every practice screen is given. The program
+// makes one at start-up from the objects it owns; tests give their own
+// settings file, a scheduler they run by hand and only the parts they use.
 struct ShellContext {
     const DataStore& catalogue;
     KeyValueStore& store;
     ProgressStore& progress;
-    NotificationCenter& notifications;
     Scheduler schedule;
-
-    static ShellContext& standard();
+    const PracticeServices* practice = nullptr;
+    AudioPlayback* engine = nullptr;
+    MidiInput* input = nullptr;
+    JournalRecorder* journal = nullptr;
 };
 
 } // namespace quintavo

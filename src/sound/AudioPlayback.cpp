@@ -4,12 +4,14 @@
 #include "AudioOutputs.h"
 #include "JackOutput.h"
 #include "RenderInBlocks.h"
+#include "PlaybackGain.h"
 #include "ShippedSoundFont.h"
 #include "platform/Bundle.h"
 #include "platform/Console.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -18,7 +20,6 @@ namespace quintavo {
 
 namespace {
 
-constexpr float playbackGain = 1.1F;
 constexpr qint64 microsecondsPerMinute = 60'000'000;
 // How often the main thread looks at the output's progress.
 constexpr int watchMilliseconds = 100;
@@ -37,10 +38,53 @@ qint64 steadyNanoseconds() {
 
 } // namespace
 
-AudioPlayback& AudioPlayback::shared() {
-    static AudioPlayback engine;
-    return engine;
-}
+// A session of this engine: it acts on the engine only while it is the
+// engine's current one, and does nothing once ended.
+class EngineSession final : public PlaybackSession {
+public:
+    explicit EngineSession(AudioPlayback& engine) : engine(&engine) {}
+    ~EngineSession() override {
+        // Whoever held it let go: the playback goes with it.
+        if (isCurrent())
+            engine->stop();
+    }
+
+    bool isPlaying() const override { return isCurrent() && engine->isPlaying(); }
+    void stop() override {
+        if (isCurrent())
+            engine->stop();
+        end();
+    }
+    void setChannelMuted(bool muted, int channel) override {
+        if (isCurrent())
+            engine->setChannelMuted(muted, channel);
+    }
+    void setTempo(int beatsPerMinute) override {
+        if (isCurrent())
+            engine->setTempo(beatsPerMinute);
+    }
+    qint64 positionMilliseconds() const override { return isCurrent() ? engine->positionMilliseconds() : 0; }
+    qint64 lengthMilliseconds() const override { return isCurrent() ? engine->lengthMilliseconds() : 0; }
+    qint64 outputLatencyNanoseconds() const override {
+        return isCurrent() ? engine->outputLatencyNanoseconds() : 0;
+    }
+    QString outputDriver() const override { return isCurrent() ? engine->outputDriver() : QString(); }
+
+    // Called by the engine when this session's playback is over.
+    void end() {
+        if (engine != nullptr && engine->session == this)
+            engine->session = nullptr;
+        engine = nullptr;
+        finish();
+    }
+    void deliverHit(Limb limb, int note, qint64 heardAt) { emit hitHeard(limb, note, heardAt); }
+    void deliverOutputLost(const AudioOutputProblem& problem) { emit outputLost(problem); }
+
+private:
+    bool isCurrent() const { return engine != nullptr && engine->session == this && !hasEnded(); }
+
+    AudioPlayback* engine;
+};
 
 AudioPlayback::AudioPlayback()
     : fluidSettings(new_fluid_settings()), heard(sampleRateOf(fluidSettings), periodSize, periods) {
@@ -60,10 +104,11 @@ AudioPlayback::~AudioPlayback() {
     delete_fluid_settings(fluidSettings);
 }
 
-bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool rightFoot, bool rightHand,
-                         bool metronome, bool bassLine, const AudioDriverSelection* output) {
+AudioPlayback::Started AudioPlayback::play(const QString& path, const ChannelFlags& enabled,
+                                           const AudioDriverSelection* output) {
     consoleLine(QStringLiteral("Playing: ") + path);
     stop();
+    currentState = EngineState::starting;
     outputProblem.reset();
     events.watch();
 
@@ -85,7 +130,7 @@ bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool
     if (fluidPlayer == nullptr)
         return fail(QStringLiteral("❌ FluidSynth could not create a synthesizer and player"));
     setGain(playbackGain);
-    channelEnabled.setAll({leftHand, leftFoot, rightFoot, rightHand, metronome, bassLine});
+    channelEnabled.setAll(enabled);
     context.synth = fluidSynth;
     // Hits of the playback just stopped that are still queued must not light
     // the kit (or move the bar marker) of this one.
@@ -114,25 +159,30 @@ bool AudioPlayback::play(const QString& path, bool leftHand, bool leftFoot, bool
     if (const int result = fluid_player_play(fluidPlayer); result != 0)
         consoleLine(QStringLiteral("fluid_player_play returned %1").arg(result));
 
-    if (!startDriver(output != nullptr ? *output : AudioDriverSelection::current()))
-        return false;
+    if (std::optional<PlayFailure> failure =
+            startDriver(output != nullptr ? *output : AudioDriverSelection::current()))
+        return std::move(*failure);
 
     consoleLine(QStringLiteral("track length:%1").arg(lengthMilliseconds()));
-    return true;
+    auto started = std::make_shared<EngineSession>(*this);
+    session = started.get();
+    currentState = EngineState::playing;
+    return std::shared_ptr<PlaybackSession>(std::move(started));
 }
 
-bool AudioPlayback::fail(const QString& line) {
+PlayFailure AudioPlayback::fail(const QString& line) {
     consoleLine(line);
-    stop();
-    return false;
+    release();
+    currentState = EngineState::failed;
+    return {line, outputProblem};
 }
 
-bool AudioPlayback::failOutput(const QString& driver, const QString& reason) {
+PlayFailure AudioPlayback::failOutput(const QString& driver, const QString& reason) {
     outputProblem = AudioOutputProblem{driver, reason, AudioOutputs::nextWorkingDriver(driver), false};
     return fail(QStringLiteral("❌ No audio output: ") + outputProblem->detail());
 }
 
-bool AudioPlayback::startDriver(const AudioDriverSelection& output) {
+std::optional<PlayFailure> AudioPlayback::startDriver(const AudioDriverSelection& output) {
     QString error;
     if (!output.applyTo(fluidSettings, &error))
         return failOutput(output.driver, error);
@@ -178,7 +228,7 @@ bool AudioPlayback::startDriver(const AudioDriverSelection& output) {
         }
         outputWatch->start(watchMilliseconds);
     }
-    return true;
+    return std::nullopt;
 }
 
 void AudioPlayback::watchOutput() {
@@ -202,16 +252,40 @@ void AudioPlayback::watchOutput() {
 
 void AudioPlayback::loseOutput(const QString& reason) {
     const QString driver = activeDriver;
-    stop();
+    EngineSession* lost = session;
+    session = nullptr;
+    release();
+    currentState = EngineState::failed;
     outputProblem = AudioOutputProblem{driver, reason, AudioOutputs::nextWorkingDriver(driver), true};
     consoleLine(QStringLiteral("❌ No audio output: ") + outputProblem->detail());
-    // A copy, so that the listener may replace itself while it runs.
-    const std::function<void(const AudioOutputProblem&)> handler = outputLostHandler;
-    if (handler)
-        handler(*outputProblem);
+    // Only the session that lost its output hears of it.
+    if (lost != nullptr) {
+        const QPointer<EngineSession> alive(lost);
+        lost->deliverOutputLost(*outputProblem);
+        if (alive)
+            lost->end();
+    }
 }
 
 void AudioPlayback::stop() {
+    if (session != nullptr || fluidPlayer != nullptr)
+        currentState = EngineState::stopping;
+    EngineSession* ending = session;
+    session = nullptr;
+    release();
+    currentState = EngineState::idle;
+    if (ending != nullptr)
+        ending->end();
+}
+
+EngineState AudioPlayback::state() const {
+    // A file that has played out leaves the engine with nothing to play.
+    if (currentState == EngineState::playing && !isPlaying())
+        return EngineState::idle;
+    return currentState;
+}
+
+void AudioPlayback::release() {
     if (isPlaying())
         fluid_player_stop(fluidPlayer);
     // The driver goes first: deleting it joins the audio thread, after which
@@ -300,12 +374,12 @@ void AudioPlayback::deliver(const PlaybackEvent& event) {
         return;
     }
     // Once stopped, the hits still queued belong to no playback any more.
-    if (event.playback != playbackNumber || fluidPlayer == nullptr)
+    if (event.playback != playbackNumber || fluidPlayer == nullptr || session == nullptr)
         return;
     const qint64 due =
         streamPositionKnown ? heard.heardAt(event.frame, event.renderedNanoseconds) : event.renderedNanoseconds;
     if (waitingToBeHeard.empty() && due <= steadyNanoseconds()) {
-        dispatch(event);
+        dispatch(event, due);
         return;
     }
     waitingToBeHeard.emplace_back(due, event);
@@ -322,9 +396,9 @@ void AudioPlayback::deliver(const PlaybackEvent& event) {
 void AudioPlayback::releaseHeardEvents() {
     const qint64 now = steadyNanoseconds();
     while (!waitingToBeHeard.empty() && waitingToBeHeard.front().first <= now) {
-        const PlaybackEvent event = waitingToBeHeard.front().second;
+        const auto [due, event] = waitingToBeHeard.front();
         waitingToBeHeard.pop_front();
-        dispatch(event);
+        dispatch(event, due);
         // A listener may have stopped playback, which empties the queue.
         if (fluidPlayer == nullptr)
             return;
@@ -336,12 +410,10 @@ void AudioPlayback::releaseHeardEvents() {
     heardTimer->start(static_cast<int>((wait + 999'999) / 1'000'000));
 }
 
-void AudioPlayback::dispatch(const PlaybackEvent& event) {
+void AudioPlayback::dispatch(const PlaybackEvent& event, qint64 heardAt) {
     const std::optional<Limb> limb = limbForChannel(event.channel);
-    // A copy, so that a listener may replace itself while it runs.
-    const std::function<void(Limb, int)> handler = midiEventHandler;
-    if (limb && handler)
-        handler(*limb, event.key);
+    if (limb && session != nullptr)
+        session->deliverHit(*limb, event.key, heardAt);
 }
 
 } // namespace quintavo

@@ -7,6 +7,7 @@
 #include "LimbEventQueue.h"
 #include "MidiFileLength.h"
 #include "PlaybackCallback.h"
+#include "PlaybackEngine.h"
 #include "catalogue/Limb.h"
 
 #include <QString>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QTimer;
 
@@ -24,52 +26,46 @@ namespace jack {
 class OutputLink;
 }
 
-// Plays the generated MIDI file through FluidSynth with the shipped drum
-// sound font. The screens mute any of the six instrument channels and change
-// the tempo while it plays, read the position, and receive every audible limb
-// note-on as (limb, note) on the main thread. There is one engine per
-// process; a new synthesizer, player and audio driver are built for every
-// play and released by stop. Every member is for the main thread.
-class AudioPlayback {
-public:
-    static AudioPlayback& shared();
+class EngineSession;
 
-    ~AudioPlayback();
+// Plays the generated MIDI file through FluidSynth with the shipped drum
+// sound font. The program makes one and hands it to whoever plays; each play
+// returns a session of its own, which mutes channels, changes the tempo,
+// reads the position and tells its listeners every audible limb note-on as
+// it is heard, on the main thread. A new synthesizer, player and audio
+// driver are built for every play and released when its session ends. Every
+// member is for the main thread.
+class AudioPlayback final : public PlaybackEngine {
+public:
+    AudioPlayback();
+    ~AudioPlayback() override;
     AudioPlayback(const AudioPlayback&) = delete;
     AudioPlayback& operator=(const AudioPlayback&) = delete;
 
-    // The one listener for limb events, read when each event is delivered:
-    // on the main thread, asynchronously, in event order. The engine never
-    // clears it.
-    std::function<void(Limb, int)> midiEventHandler;
-
     // Starts the file from its beginning with the six channel flags (true:
-    // heard). Prints "Playing: " and the path, the sound font line and
-    // "track length:" with the file's length. Returns false, after one
-    // console line beginning "❌ " and with the engine left idle, when the
-    // file cannot be read, the sound font cannot be loaded or no audio driver
-    // can be started (no device, no sound server): a caller can then say so
-    // instead of showing playback that makes no sound. The output is
-    // `output` when given, else AudioDriverSelection::current(); when its
-    // driver cannot open, the console line is "❌ No audio output: <driver>:
-    // <reason>" and lastOutputProblem() holds it with the driver to offer.
-    [[nodiscard]] bool play(const QString& path, bool leftHand, bool leftFoot, bool rightFoot, bool rightHand,
-                            bool metronome, bool bassLine, const AudioDriverSelection* output = nullptr);
+    // heard); the session playing before ends. Prints "Playing: " and the
+    // path, the sound font line and "track length:" with the file's length.
+    // Fails, after one console line beginning "❌ " and with the engine left
+    // idle, when the file cannot be read, the sound font cannot be loaded or
+    // no audio driver can be started (no device, no sound server): a caller
+    // can then say so instead of showing playback that makes no sound. The
+    // output is `output` when given, else AudioDriverSelection::current();
+    // when its driver cannot open, the console line is "❌ No audio output:
+    // <driver>: <reason>" and the failure carries it with the driver to offer.
+    Result<std::shared_ptr<PlaybackSession>, PlayFailure>
+    play(const QString& path, const ChannelFlags& enabled, const AudioDriverSelection* output = nullptr) override;
+
+    EngineState state() const override;
 
     // Why the last play found no output, or why the last output went away;
     // cleared by a play that starts.
     const std::optional<AudioOutputProblem>& lastOutputProblem() const { return outputProblem; }
 
-    // Called on the main thread, after the engine has stopped itself, when
-    // the output goes away while playing: the JACK server shuts down, or the
-    // driver stops taking sound (a device unplugged). The engine never
-    // clears it.
-    std::function<void(const AudioOutputProblem&)> outputLostHandler;
-
     // The driver of the playback now, empty when idle.
     QString outputDriver() const { return activeDriver; }
 
-    // Stops and releases the synthesizer, player and driver; safe when idle.
+    // Ends the session playing now, if any, and releases the synthesizer,
+    // player and driver; safe when idle.
     void stop();
 
     // True while a player exists and FluidSynth reports it playing. After the
@@ -77,16 +73,8 @@ public:
     // reports the end.
     bool isPlaying() const;
 
-    // Channel 0 to 5; any other number is ignored. Heard from that channel's
-    // next note-on.
-    void setChannelMuted(bool muted, int channel);
     bool isChannelEnabled(int channel) const;
-
-    // Replaces the file's tempo for the rest of this playback; does nothing
-    // when nothing is loaded. Prints "❌ fluid_player_set_bpm returned: " and
-    // FluidSynth's result when it refuses the value.
-    void setTempo(int beatsPerMinute);
-    // The last tempo given to setTempo while something was loaded; 0 until then.
+    // The last tempo a session set while something was loaded; 0 until then.
     int bpm() const { return lastTempo; }
 
     // The player's tick and the file's length in whole milliseconds at the
@@ -112,17 +100,32 @@ public:
     static constexpr qint64 stallLimitNanoseconds = 2'000'000'000;
 
 private:
-    AudioPlayback();
+    friend class EngineSession;
+    using Started = Result<std::shared_ptr<PlaybackSession>, PlayFailure>;
 
-    bool fail(const QString& line);
-    bool failOutput(const QString& driver, const QString& reason);
-    bool startDriver(const AudioDriverSelection& output);
+    // Channel 0 to 5; any other number is ignored. Heard from that channel's
+    // next note-on.
+    void setChannelMuted(bool muted, int channel);
+    // Replaces the file's tempo for the rest of this playback; does nothing
+    // when nothing is loaded. Prints "❌ fluid_player_set_bpm returned: " and
+    // FluidSynth's result when it refuses the value.
+    void setTempo(int beatsPerMinute);
+
+    PlayFailure fail(const QString& line);
+    PlayFailure failOutput(const QString& driver, const QString& reason);
+    std::optional<PlayFailure> startDriver(const AudioDriverSelection& output);
+    // Releases FluidSynth's objects; the session is the caller's business.
+    void release();
     void watchOutput();
     void loseOutput(const QString& reason);
     void deliver(const PlaybackEvent& event);
-    void dispatch(const PlaybackEvent& event);
+    void dispatch(const PlaybackEvent& event, qint64 heardAt);
     void releaseHeardEvents();
     qint64 microsecondsPerQuarter() const;
+
+    EngineState currentState = EngineState::idle;
+    // The session of the playback now; ended sessions are let go.
+    EngineSession* session = nullptr;
 
     fluid_settings_t* fluidSettings = nullptr;
     fluid_synth_t* fluidSynth = nullptr;

@@ -1,5 +1,6 @@
 #include "OfflineRenderer.h"
 
+#include "sound/PlaybackGain.h"
 #include "MidiFileLength.h"
 #include "PlaybackCallback.h"
 #include "ShippedSoundFont.h"
@@ -17,7 +18,7 @@ namespace {
 // frame in the renderer's bookkeeping and file writes; the player still
 // advances every 64 frames inside a block, so timing is unchanged.
 constexpr int renderBlockFrames = 1024;
-constexpr float playbackGain = 1.1F;
+
 
 struct SettingsDeleter {
     void operator()(fluid_settings_t* settings) const { delete_fluid_settings(settings); }

@@ -56,8 +56,8 @@ TestSound::TestSound(AudioPlayback& engine, QObject* parent) : QObject(parent), 
 }
 
 TestSound::~TestSound() {
-    if (playing)
-        engine.stop();
+    if (session)
+        session->stop();
     if (!songPath.isEmpty())
         QFile::remove(songPath);
 }
@@ -72,34 +72,39 @@ bool TestSound::start(const AudioDriverSelection& output) {
     }
     songPath = song.path;
     // Only the snare's hand and the metronome sound.
-    if (!engine.play(songPath, true, false, false, false, true, false, &output)) {
-        finish(engine.lastOutputProblem().value_or(
+    if (session)
+        session->stop();
+    auto played = engine.play(songPath, {true, false, false, false, true, false}, &output);
+    if (!played) {
+        finish(played.error().outputProblem.value_or(
             AudioOutputProblem{output.driver, QStringLiteral("the engine could not start"), std::nullopt, false}));
         return false;
     }
+    session = std::move(*played);
     playing = true;
-    latencyNanoseconds = engine.outputLatencyNanoseconds();
+    latencyNanoseconds = session->outputLatencyNanoseconds();
     poll.start();
     return true;
 }
 
 void TestSound::check() {
     // The output went away, or another playback took the engine over.
-    if (engine.outputDriver().isEmpty() || !engine.isPlaying()) {
+    if (!session || !session->isPlaying()) {
         finish(engine.lastOutputProblem());
         return;
     }
     // The position is where rendering is; the loudspeaker is behind it by
     // the output latency.
-    const qint64 heard = engine.positionMilliseconds() - latencyNanoseconds / 1'000'000;
+    const qint64 heard = session->positionMilliseconds() - latencyNanoseconds / 1'000'000;
     if (heard >= barMilliseconds() + ringMilliseconds) {
-        engine.stop();
+        session->stop();
         finish(std::nullopt);
     }
 }
 
 void TestSound::finish(const std::optional<AudioOutputProblem>& problem) {
     poll.stop();
+    session.reset();
     playing = false;
     emit finished(problem, problem ? 0 : latencyNanoseconds);
 }

@@ -2,11 +2,13 @@
 
 #include "AudioDriverSelection.h"
 #include "AudioOutputProblem.h"
+#include "PlaybackSession.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
 namespace quintavo {
@@ -14,7 +16,8 @@ namespace quintavo {
 class AudioPlayback;
 
 // "Test Sound": one bar of the metronome with a snare on two and four,
-// played through a chosen output on the shared engine and stopped once the
+// played through a chosen output on the program's engine, in a session of
+// its own (whatever listens to a lesson never hears it), and stopped once the
 // bar has been heard. It reports how it went and the output latency the
 // engine measured for that output.
 class TestSound : public QObject {
@@ -50,6 +53,7 @@ private:
     void finish(const std::optional<AudioOutputProblem>& problem);
 
     AudioPlayback& engine;
+    std::shared_ptr<PlaybackSession> session;
     QTimer poll;
     bool playing = false;
     qint64 latencyNanoseconds = 0;

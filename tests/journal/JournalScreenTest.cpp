@@ -316,8 +316,9 @@ TEST(JournalScreen, DeletingAsksFirstAndExportWritesTheCsv) {
 }
 
 TEST(JournalScreen, TheSettingsRowOpensTheJournal) {
+    JournalFixture fixture;
     Screen settings;
-    auto* section = new JournalSettingsSection(&settings);
+    auto* section = new JournalSettingsSection(fixture.recorder, &settings);
     settings.show();
     section->openButton()->click();
     EXPECT_NE(qobject_cast<JournalViewController*>(settings.presentedScreen()), nullptr);

@@ -1,14 +1,51 @@
 #pragma once
 
-#include "practice/LessonEngine.h"
+#include "input/MidiFileNotes.h"
+#include "practice/LessonClock.h"
+#include "practice/PracticeServices.h"
+#include "sound/PlaybackCallback.h"
+#include "sound/PlaybackEngine.h"
 
+#include <QFile>
+
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace quintavo {
 
+class FakeEngine;
+
+// A session of the fake engine: it plays nothing, and hands its listeners
+// the file's notes as the test moves the position past them.
+class FakeSession final : public PlaybackSession {
+public:
+    explicit FakeSession(FakeEngine& engine) : engine(&engine) {}
+    ~FakeSession() override;
+
+    bool isPlaying() const override;
+    void stop() override;
+    void setChannelMuted(bool muted, int channel) override;
+    void setTempo(int beatsPerMinute) override;
+    qint64 positionMilliseconds() const override;
+    qint64 lengthMilliseconds() const override;
+
+    void end() {
+        engine = nullptr;
+        finish();
+    }
+    void emitHit(Limb limb, int note, qint64 heardAt) { emit hitHeard(limb, note, heardAt); }
+    void emitOutputLost(const AudioOutputProblem& problem) { emit outputLost(problem); }
+
+private:
+    FakeEngine* engine;
+};
+
 // Stands in for FluidSynth where a test needs to set the playback position
-// itself: it records what the screen asked for and plays nothing.
-class FakeEngine : public LessonEngine {
+// itself: it records what the player asked for, plays nothing, and delivers
+// the played file's notes (the bar markers among them) when the test moves
+// the position past them with `advanceTo` or `advance`.
+class FakeEngine : public PlaybackEngine {
 public:
     bool failWrite = false;
     bool failPlay = false;
@@ -22,43 +59,126 @@ public:
     ChannelFlags lastFlags{};
     std::vector<int> tempos;
     std::vector<std::pair<bool, int>> mutes;
-    std::function<void(Limb, int)> handler;
     std::optional<AudioOutputProblem> problem;
-    std::function<void(const AudioOutputProblem&)> outputLost;
+    // Stamps delivered notes with the time they are heard; null: time 0.
+    const LessonClock* clock = nullptr;
 
-    std::optional<QString> writeSong(const QByteArray& bytes) override {
-        ++writes;
-        if (failWrite)
-            return std::nullopt;
-        lastFile = bytes;
-        return QStringLiteral("/nonexistent/song.mid");
+    // What a screen under test is given: this engine, the clock, the store,
+    // and a song writer that keeps the file here instead of on disk.
+    PracticeServices services(LessonClock* testClock, ProgressStore* store) {
+        clock = testClock;
+        PracticeServices given;
+        given.engine = this;
+        given.clock = testClock;
+        given.store = store;
+        given.writeSong = [this](const QByteArray& bytes) -> std::optional<QString> {
+            ++writes;
+            if (failWrite)
+                return std::nullopt;
+            lastFile = bytes;
+            return QStringLiteral("/nonexistent/song.mid");
+        };
+        return given;
     }
-    bool play(const QString&, const ChannelFlags& enabled) override {
+
+    Result<std::shared_ptr<PlaybackSession>, PlayFailure> play(const QString&, const ChannelFlags& enabled,
+                                                                 const AudioDriverSelection* = nullptr) override {
         ++plays;
         lastFlags = enabled;
+        endCurrent();
         if (failPlay)
-            return false;
+            return PlayFailure{QStringLiteral("❌ No audio output"), problem};
         playing = true;
         length = 30 * 60 * 1000;
         position = 0;
-        return true;
+        delivered = 0;
+        notes = MidiFileNotes::read(lastFile).value_or(MidiFileNotes{}).notes;
+        auto made = std::make_shared<FakeSession>(*this);
+        session = made.get();
+        return std::shared_ptr<PlaybackSession>(std::move(made));
     }
-    void stop() override {
+    EngineState state() const override { return playing ? EngineState::playing : EngineState::idle; }
+
+    // The session playing now, if any.
+    FakeSession* current() const { return session; }
+
+    // The position moves to `milliseconds`; every note of the file up to
+    // there is heard now, in order.
+    void advanceTo(qint64 milliseconds) {
+        position = milliseconds;
+        while (session != nullptr && delivered < notes.size() &&
+               notes[delivered].nanoseconds / 1'000'000 <= milliseconds) {
+            const MidiFileNotes::Note note = notes[delivered++];
+            if (const std::optional<Limb> limb = limbForChannel(note.channel))
+                hit(*limb, note.key);
+        }
+    }
+    void advance(qint64 milliseconds) { advanceTo(position + milliseconds); }
+
+    // A note of the playing session, heard now.
+    void hit(Limb limb, int note) {
+        if (session != nullptr)
+            session->emitHit(limb, note, clock != nullptr ? clock->steadyNanoseconds() : 0);
+    }
+    // The output goes away under the playing session.
+    void loseOutput(const AudioOutputProblem& lost) {
+        FakeSession* ending = session;
+        if (ending == nullptr)
+            return;
+        session = nullptr;
+        playing = false;
+        ending->emitOutputLost(lost);
+        ending->end();
+    }
+
+    void stopSession(FakeSession* stopping) {
+        if (stopping != session)
+            return;
         ++stops;
+        endCurrent();
+    }
+    bool isCurrent(const FakeSession* asked) const { return asked == session && playing; }
+
+private:
+    void endCurrent() {
+        FakeSession* ending = session;
+        session = nullptr;
         playing = false;
         position = length = 0;
+        if (ending != nullptr)
+            ending->end();
     }
-    bool isPlaying() const override { return playing; }
-    void setChannelMuted(bool muted, int channel) override { mutes.emplace_back(muted, channel); }
-    void setTempo(int beatsPerMinute) override {
-        if (playing)
-            tempos.push_back(beatsPerMinute);
-    }
-    qint64 positionMilliseconds() const override { return playing ? position : 0; }
-    qint64 lengthMilliseconds() const override { return playing ? length : 0; }
-    void setMidiEventHandler(std::function<void(Limb, int)> h) override { handler = std::move(h); }
-    std::optional<AudioOutputProblem> outputProblem() const override { return problem; }
-    void setOutputLostHandler(std::function<void(const AudioOutputProblem&)> h) override { outputLost = std::move(h); }
+
+    FakeSession* session = nullptr;
+    std::vector<MidiFileNotes::Note> notes;
+    std::size_t delivered = 0;
 };
+
+inline FakeSession::~FakeSession() {
+    if (engine != nullptr)
+        engine->stopSession(this);
+}
+inline bool FakeSession::isPlaying() const {
+    return engine != nullptr && engine->isCurrent(this);
+}
+inline void FakeSession::stop() {
+    if (engine != nullptr)
+        engine->stopSession(this);
+    end();
+}
+inline void FakeSession::setChannelMuted(bool muted, int channel) {
+    if (engine != nullptr)
+        engine->mutes.emplace_back(muted, channel);
+}
+inline void FakeSession::setTempo(int beatsPerMinute) {
+    if (engine != nullptr && engine->playing)
+        engine->tempos.push_back(beatsPerMinute);
+}
+inline qint64 FakeSession::positionMilliseconds() const {
+    return isPlaying() ? engine->position : 0;
+}
+inline qint64 FakeSession::lengthMilliseconds() const {
+    return isPlaying() ? engine->length : 0;
+}
 
 } // namespace quintavo

@@ -5,7 +5,6 @@
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/PushTransition.h"
-#include "platform/widgets/ResponderChain.h"
 #include "platform/widgets/SystemColors.h"
 
 #include <QAction>
@@ -17,33 +16,17 @@
 namespace quintavo {
 namespace {
 
-TEST(SettingsButton, GearSendsSettingsFromTheScreen) {
-    auto* list = new SettingsAnsweringScreen(QStringLiteral("Grooves"));
+TEST(SettingsButton, GearOpensTheSettingsItWasGiven) {
+    auto* list = new LabelScreen(QStringLiteral("Grooves"));
     NavigationStack stack(list);
-    QAction* gear = addSettingsButton(list);
+    int opened = 0;
+    addSettingsButton(list, [&opened] { ++opened; });
     ASSERT_EQ(stack.navigationBar()->rightButtons().size(), 1);
     QToolButton* button = stack.navigationBar()->rightButtons().front();
     EXPECT_EQ(button->accessibleName(), QStringLiteral("Settings"));
     EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     button->click();
-    EXPECT_EQ(list->settingsCalls, 1);
-    EXPECT_EQ(list->lastSender, gear);
-}
-
-TEST(SettingsButton, ScreenThatDoesNotAnswerPassesSettingsUpTheChain) {
-    SettingsAnsweringScreen outer(QStringLiteral("Window"));
-    auto* inner = new LabelScreen(QStringLiteral("Hits"), &outer);
-    QAction* gear = addSettingsButton(inner);
-    gear->trigger();
-    EXPECT_EQ(outer.settingsCalls, 1);
-}
-
-TEST(ResponderChain, ActionsWithoutSenderAndUnansweredActions) {
-    LabelScreen lonely(QStringLiteral("Alone"));
-    EXPECT_FALSE(sendAction(&lonely, QByteArrayLiteral("settings:"), nullptr));
-    SettingsAnsweringScreen screen(QStringLiteral("Lesson"));
-    EXPECT_TRUE(sendAction(&screen, QByteArrayLiteral("settings:"), nullptr));
-    EXPECT_TRUE(sendAction(&screen, QByteArrayLiteral("deleteLater"), nullptr));
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(ListBackground, FollowsTheAppearance) {

@@ -19,19 +19,4 @@ public:
     }
 };
 
-// A screen that answers `settings:` and counts it.
-class SettingsAnsweringScreen : public LabelScreen {
-    Q_OBJECT
-
-public:
-    using LabelScreen::LabelScreen;
-    Q_INVOKABLE void settings(QObject* sender) {
-        ++settingsCalls;
-        lastSender = sender;
-    }
-
-    int settingsCalls = 0;
-    QObject* lastSender = nullptr;
-};
-
 } // namespace quintavo

@@ -3,7 +3,6 @@
 #include "progress/UserSettings.h"
 
 #include "catalogue/CatalogueLoader.h"
-#include "platform/NotificationCenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -366,15 +365,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CompletionChange{"ReplacesAListWithANumber", R"(["01Basic", 3])", false, false, {}}),
     [](const ::testing::TestParamInfo<CompletionChange>& info) { return std::string(info.param.name); });
 
-TEST_F(ProgressFixture, TogglesStoreFirstThenPost) {
+TEST_F(ProgressFixture, TogglesStoreFirstThenSignal) {
     ProgressStore& store = launch();
     store.setFavorites({QStringLiteral("01Basic"), QStringLiteral("01Ghost Notes")});
     QStringList heard;
     QObject observer;
-    NotificationCenter::defaultCenter().observe(NotificationName::favoritesDidChange, &observer, [&] {
+    QObject::connect(&store, &ProgressStore::favoritesChanged, &observer, [&] {
         heard.append(QStringLiteral("favorites: ") + store.favorites().join(QLatin1Char(',')));
     });
-    NotificationCenter::defaultCenter().observe(NotificationName::completion, &observer, [&] {
+    QObject::connect(&store, &ProgressStore::completionChanged, &observer, [&] {
         heard.append(QStringLiteral("completion: ") +
                      (store.isComplete(pattern("01Odd")) ? QStringLiteral("yes") : QStringLiteral("no")));
     });

@@ -107,12 +107,12 @@ TEST_F(AboutScreen, ResetClearsEveryCompletionListAfterConfirmation) {
     const SubGenre& subGenre = catalogue().genres.at(0).subGenres.at(0);
     progress.setComplete(subGenre.patterns.at(0), true);
     progress.setFavorites({subGenre.patterns.at(1).identifier});
-    notifications.post(NotificationName::completion);
+    emit progress.completionChanged();
     ASSERT_NE(grooves->model()->indexOf(0, 0).data(CatalogueListModel::CompletionTextRole).toString(),
               QStringLiteral("0%"));
 
     AboutViewController* about = open();
-    QSignalSpy posted(&notifications, &NotificationCenter::posted);
+    QSignalSpy posted(&progress, &ProgressStore::completionChanged);
     for (int choice : {0, 1}) { // Cancel first, then Reset
         about->resetProgressButton();
         auto* alert = qobject_cast<AlertScreen*>(about->presentedScreen());
@@ -126,7 +126,6 @@ TEST_F(AboutScreen, ResetClearsEveryCompletionListAfterConfirmation) {
         EXPECT_EQ(store.contains(ProgressStore::completionKey(subGenre.patterns.at(0))), choice == 0);
     }
     ASSERT_EQ(posted.count(), 1);
-    EXPECT_EQ(posted.at(0).at(0).toString(), QStringLiteral("COMPLETION"));
     EXPECT_EQ(progress.favorites(), QStringList{subGenre.patterns.at(1).identifier});
     for (int row = 0; row < grooves->model()->rowCount(grooves->model()->index(0, 0)); ++row)
         EXPECT_EQ(grooves->model()->indexOf(0, row).data(CatalogueListModel::CompletionTextRole).toString(),

@@ -88,7 +88,7 @@ TEST_F(CatalogueLists, GroovesShowCompletionAndFollowTheNotification) {
     progress.setComplete(subGenre.patterns.at(0), true);
     progress.setComplete(subGenre.patterns.at(1), true);
     QSignalSpy resets(grooves->model(), &QAbstractItemModel::modelReset);
-    notifications.post(NotificationName::completion);
+    emit progress.completionChanged();
     EXPECT_EQ(resets.count(), 1);
     const QString expected = QString::number(200 / subGenre.patterns.size()) + QLatin1Char('%');
     EXPECT_EQ(grooves->model()->indexOf(0, 0).data(CatalogueListModel::CompletionTextRole).toString(), expected);
@@ -102,7 +102,7 @@ TEST_F(CatalogueLists, OnlyThePracticeListIgnoresCompletionChanges) {
     auto* hits = new HitsViewController(context);
     NavigationStack hitsStack(hits);
     QSignalSpy hitsResets(hits->model(), &QAbstractItemModel::modelReset);
-    notifications.post(NotificationName::completion);
+    emit progress.completionChanged();
     EXPECT_EQ(practiceResets.count(), 0);
     EXPECT_EQ(hitsResets.count(), 1);
 }
@@ -111,7 +111,7 @@ TEST_F(CatalogueLists, PatternRowsShowDifficultyAndCompletedMark) {
     auto* hits = open<HitsViewController>();
     const Pattern& pattern = catalogue().genres.at(4).subGenres.first().patterns.first();
     progress.setComplete(pattern, true);
-    notifications.post(NotificationName::completion);
+    emit progress.completionChanged();
     const QModelIndex row = hits->model()->index(0, 0);
     EXPECT_TRUE(row.data(CatalogueListModel::CompletedRole).toBool());
     EXPECT_EQ(row.data(CatalogueListModel::DifficultyImageRole).toString(),
@@ -176,7 +176,7 @@ protected:
 };
 
 TEST_F(Favorites, DeletingWritesAtOnceAndAnnouncesLater) {
-    QSignalSpy announced(&notifications, &NotificationCenter::posted);
+    QSignalSpy announced(&progress, &ProgressStore::favoritesChanged);
     for (int remaining = 2; remaining >= 0; --remaining) {
         favorites->tableView()->setFocus();
         favorites->tableView()->setCurrentIndex(favorites->model()->index(0, 0));
@@ -187,7 +187,7 @@ TEST_F(Favorites, DeletingWritesAtOnceAndAnnouncesLater) {
         EXPECT_EQ(scheduler.delays(), std::vector<double>{0.4});
         scheduler.runAll();
         ASSERT_EQ(announced.count(), 1);
-        EXPECT_EQ(announced.takeFirst().at(0).toString(), QStringLiteral("favoritesDidChange"));
+        announced.clear();
         // Rebuilt from the store.
         EXPECT_EQ(favorites->favoritesArray, entries.mid(3 - remaining));
         EXPECT_EQ(favorites->model()->rowCount(), remaining);
@@ -195,7 +195,7 @@ TEST_F(Favorites, DeletingWritesAtOnceAndAnnouncesLater) {
 }
 
 TEST_F(Favorites, ReorderingStoresTheShownOrderWithoutAnnouncing) {
-    QSignalSpy announced(&notifications, &NotificationCenter::posted);
+    QSignalSpy announced(&progress, &ProgressStore::favoritesChanged);
     favorites->moveRow(0, 2);
     const QStringList afterFirst{entries[1], entries[2], entries[0]};
     EXPECT_EQ(progress.favorites(), afterFirst);
@@ -230,7 +230,7 @@ TEST_F(Favorites, ADroppedRowMovesLikeAKeyboardMove) {
 
 TEST_F(Favorites, AnEntryThatNamesNothingIsAnInertRow) {
     progress.setFavorites({QStringLiteral("No Such Pattern"), entries[0]});
-    notifications.post(NotificationName::favoritesDidChange);
+    emit progress.favoritesChanged();
     ASSERT_EQ(favorites->model()->rowCount(), 2);
     const QModelIndex inert = favorites->model()->index(0, 0);
     EXPECT_FALSE(inert.data(CatalogueListModel::HasRecordRole).toBool());

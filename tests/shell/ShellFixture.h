@@ -2,7 +2,6 @@
 
 #include "catalogue/DataStore.h"
 #include "platform/KeyValueStore.h"
-#include "platform/NotificationCenter.h"
 #include "progress/ProgressStore.h"
 #include "shell/ShellContext.h"
 
@@ -52,7 +51,7 @@ class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture()
         : store(folder.filePath(QStringLiteral("settings.json"))), progress(store, DataStore::shared()),
-          context{DataStore::shared(), store, progress, notifications, scheduler.scheduler()} {
+          context{DataStore::shared(), store, progress, scheduler.scheduler()} {
         progress.registerDefaultSettings();
     }
 
@@ -77,7 +76,6 @@ protected:
     QTemporaryDir folder;
     KeyValueStore store;
     ProgressStore progress;
-    NotificationCenter notifications;
     ManualScheduler scheduler;
     ShellContext context;
 };

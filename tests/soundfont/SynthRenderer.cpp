@@ -1,5 +1,7 @@
 #include "SynthRenderer.h"
 
+#include "sound/PlaybackGain.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -9,7 +11,7 @@ namespace quintavo {
 namespace {
 
 // The gain AudioPlayback gives every synthesizer it builds.
-constexpr float playbackGain = 1.1f;
+
 
 constexpr int blockFrames = 64;
 

@@ -1,5 +1,7 @@
 #include "StrokeAudio.h"
 
+#include "sound/PlaybackGain.h"
+
 #include <QtEndian>
 #include <fluidsynth.h>
 
@@ -13,7 +15,7 @@ namespace quintavo {
 namespace {
 
 // The program's own playback gain, so a video sounds as loud as a lesson.
-constexpr float playbackGain = 1.1F;
+
 constexpr int programCount = 6;
 
 struct SettingsDeleter {

@@ -36,19 +36,6 @@ JournalRecorder::JournalRecorder(QString path, PracticeJournal::Options options,
 
 JournalRecorder::~JournalRecorder() = default;
 
-JournalRecorder& JournalRecorder::shared() {
-    // Owned by the application object, so the database connection is closed
-    // while Qt SQL's own globals still exist, never during static destruction.
-    static QPointer<JournalRecorder> recorder;
-    if (!recorder)
-        recorder = new JournalRecorder(standardJournalPath(), {}, QCoreApplication::instance());
-    return *recorder;
-}
-
-void JournalRecorder::installForProgram() {
-    setPracticeSessionHandler([](const PracticeSession& session) { shared().record(session); });
-}
-
 PracticeJournal& JournalRecorder::journal() {
     if (!opened)
         opened = std::make_unique<PracticeJournal>(path, options);

@@ -23,12 +23,6 @@ public:
     explicit JournalRecorder(QString path, PracticeJournal::Options options = {}, QObject* parent = nullptr);
     ~JournalRecorder() override;
 
-    // The program's recorder, on standardJournalPath(), owned by the
-    // application object.
-    static JournalRecorder& shared();
-    // Makes the shared recorder the receiver of every finished playback.
-    static void installForProgram();
-
     PracticeJournal& journal();
     // Keeps the session when it is long enough; says why not otherwise.
     PracticeJournal::AddOutcome record(const PracticeSession& session);

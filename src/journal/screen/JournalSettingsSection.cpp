@@ -11,7 +11,8 @@
 
 namespace quintavo {
 
-JournalSettingsSection::JournalSettingsSection(QWidget* parent) : QWidget(parent) {
+JournalSettingsSection::JournalSettingsSection(JournalRecorder& recorder, QWidget* parent)
+    : QWidget(parent), recorder(recorder) {
     setObjectName(QStringLiteral("JournalSettingsSection"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
@@ -50,7 +51,7 @@ JournalSettingsSection::JournalSettingsSection(QWidget* parent) : QWidget(parent
 void JournalSettingsSection::openJournal() {
     for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget())
         if (auto* screen = qobject_cast<Screen*>(up)) {
-            JournalViewController::present(screen);
+            JournalViewController::present(screen, recorder);
             return;
         }
 }

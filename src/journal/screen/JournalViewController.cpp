@@ -121,8 +121,8 @@ JournalViewController::JournalViewController(JournalRecorder& recorder, QWidget*
 
 JournalViewController::~JournalViewController() = default;
 
-void JournalViewController::present(Screen* from) {
-    from->presentSheet(new JournalViewController(JournalRecorder::shared()));
+void JournalViewController::present(Screen* from, JournalRecorder& recorder) {
+    from->presentSheet(new JournalViewController(recorder));
 }
 
 void JournalViewController::setCalendar(QDate day, const QTimeZone& timeZone) {

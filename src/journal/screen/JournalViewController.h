@@ -37,8 +37,8 @@ public:
     explicit JournalViewController(JournalRecorder& recorder, QWidget* parent = nullptr);
     ~JournalViewController() override;
 
-    // Presents the program's journal over the screen, as a sheet.
-    static void present(Screen* from);
+    // Presents the journal over the screen, as a sheet.
+    static void present(Screen* from, JournalRecorder& recorder);
 
     // The day the figures end with, and the zone of the days: today and the
     // user's own unless a test sets them.

@@ -1,7 +1,6 @@
 #include "ScreenHelpers.h"
 
 #include "Appearance.h"
-#include "ResponderChain.h"
 #include "Screen.h"
 #include "SymbolImages.h"
 #include "SystemColors.h"
@@ -11,12 +10,14 @@
 
 namespace quintavo {
 
-QAction* addSettingsButton(Screen* screen) {
+QAction* addSettingsButton(Screen* screen, std::function<void()> openSettings) {
     auto* settings =
         new QAction(SymbolImages::icon(QStringLiteral("gearshape.fill"), {17.0, SymbolWeight::bold}),
                     Screen::tr("Settings"), screen);
-    QObject::connect(settings, &QAction::triggered, screen,
-                     [screen, settings] { sendAction(screen, QByteArrayLiteral("settings:"), settings); });
+    QObject::connect(settings, &QAction::triggered, screen, [open = std::move(openSettings)] {
+        if (open)
+            open();
+    });
     screen->setRightItems({settings});
     return settings;
 }

@@ -1,0 +1,81 @@
+#include "Program.h"
+
+#include "catalogue/DataStore.h"
+#include "input/InputSettings.h"
+#include "input/MidiInput.h"
+#include "journal/PracticeJournal.h"
+#include "journal/screen/JournalRecorder.h"
+#include "platform/AnalyticsClient.h"
+#include "platform/DeploymentSettings.h"
+#include "platform/KeyValueStore.h"
+#include "shell/Scheduler.h"
+#include "practice/PlayAlong.h"
+#include "progress/ProgressStore.h"
+#include "shell/AppDelegate.h"
+#include "sound/AudioPlayback.h"
+
+#include <QApplication>
+
+#include <chrono>
+
+namespace quintavo {
+
+namespace {
+
+qint64 steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+Program::Program(QApplication& application, const Options& options)
+    : playback(std::make_unique<AudioPlayback>()),
+      kitInput(std::make_unique<MidiInput>()),
+      recorder(std::make_unique<JournalRecorder>(options.journalPath.isEmpty() ? standardJournalPath()
+                                                                              : options.journalPath)),
+      analytics(std::make_unique<AnalyticsClient>()),
+      context{DataStore::shared(), KeyValueStore::standard(), ProgressStore::standard(), mainQueueScheduler()} {
+    KeyValueStore& store = context.store;
+    AppDelegate::didFinishLaunching(application, context.progress, store);
+    const DeploymentSettings& deployment = DeploymentSettings::shared();
+    analytics->start(deployment.analyticsAppIdentifier, deployment.analyticsEndpoint);
+
+    // The drummer's kit: the input chosen for this run, else the stored one,
+    // following later changes of the setting.
+    InputSettings::registerDefaults(store);
+    MidiInput& input = *kitInput;
+    input.choose(options.midiInput.isEmpty() ? InputSettings::midiInput(store) : options.midiInput);
+    QObject::connect(&store, &KeyValueStore::valueChanged, &input, [&store, &input](const QString& key) {
+        if (key == InputSettings::midiInputKey)
+            input.choose(InputSettings::midiInput(store));
+    });
+
+    services.engine = playback.get();
+    services.store = &context.progress;
+    services.settings = &store;
+    services.makePlayAlong = [&store, &input](QObject* parent) {
+        return new PlayAlong(&input, store, steadyNanoseconds, parent);
+    };
+    JournalRecorder* journal = recorder.get();
+    services.recordSession = [journal](const PracticeSession& session) { journal->record(session); };
+    AnalyticsClient* client = analytics.get();
+    services.analytics = [client](const QString& signal, const QVariantMap& parameters) {
+        AnalyticsClient::Parameters values;
+        for (auto it = parameters.begin(); it != parameters.end(); ++it)
+            values.append({it.key(), it.value().toString()});
+        client->signal(signal, values);
+    };
+
+    context.practice = &services;
+    context.engine = playback.get();
+    context.input = kitInput.get();
+    context.journal = recorder.get();
+}
+
+Program::~Program() {
+    // Nothing may play on into a half-torn-down program.
+    playback->stop();
+}
+
+} // namespace quintavo

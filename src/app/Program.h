@@ -1,0 +1,53 @@
+#pragma once
+
+#include "practice/PracticeServices.h"
+#include "shell/ShellContext.h"
+
+#include <QString>
+
+#include <memory>
+
+class QApplication;
+
+namespace quintavo {
+
+class AnalyticsClient;
+class AudioPlayback;
+class JournalRecorder;
+class MidiInput;
+
+// The one place that wires the program: it makes the playback engine, the
+// kit input, the practice journal and the analytics client once, starts them
+// with the user's store, and hands them down through the shell's context and
+// the practice screens' services. Nothing below reaches these through a
+// process-wide instance. Made after the QApplication and gone before it.
+class Program {
+public:
+    struct Options {
+        // A MIDI input for this run only (not stored); empty: the stored one.
+        QString midiInput;
+        // The journal file; empty: the user's standard one.
+        QString journalPath;
+    };
+
+    Program(QApplication& application, const Options& options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    ShellContext& shellContext() { return context; }
+    const PracticeServices& practiceServices() const { return services; }
+    AudioPlayback& engine() { return *playback; }
+    MidiInput& midiInput() { return *kitInput; }
+    JournalRecorder& journal() { return *recorder; }
+
+private:
+    std::unique_ptr<AudioPlayback> playback;
+    std::unique_ptr<MidiInput> kitInput;
+    std::unique_ptr<JournalRecorder> recorder;
+    std::unique_ptr<AnalyticsClient> analytics;
+    PracticeServices services;
+    ShellContext context;
+};
+
+} // namespace quintavo

@@ -1,0 +1,304 @@
+#include "PracticePlayer.h"
+
+#include "PlayAlong.h"
+#include "progress/ProgressStore.h"
+#include "sound/PlaybackCallback.h"
+#include "sound/SongFile.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace quintavo {
+
+namespace {
+
+constexpr double hiddenMarker = -1e-12;
+
+} // namespace
+
+PracticePlayer::PracticePlayer(const Dependencies& dependencies, QObject* parent)
+    : QObject(parent),
+      engine(*dependencies.engine),
+      clock(*dependencies.clock),
+      store(*dependencies.store),
+      writeSong(dependencies.writeSong ? dependencies.writeSong
+                                       : SongWriter([](const QByteArray& file) { return writeSongFileOrReport(file); })),
+      scorer(dependencies.playAlong),
+      tempoControl({&clock, {}, [this](qint64 beatsPerMinute) { onTempo(beatsPerMinute); }}) {
+    mutes.reset(store.isBassLineMuted());
+}
+
+PracticePlayer::~PracticePlayer() {
+    // A screen closing while it plays: the session ends with it and its
+    // record still reaches the journal.
+    cancelTimers();
+    clock.cancel(pendingStart);
+    finishSession();
+    if (currentSession) {
+        currentSession->disconnect(this);
+        currentSession->stop();
+    }
+}
+
+void PracticePlayer::setForm(std::unique_ptr<PracticeForm> form) {
+    stop();
+    currentForm = std::move(form);
+}
+
+void PracticePlayer::resetTempo(qint64 beatsPerMinute) {
+    tempoControl.reset(beatsPerMinute);
+    emit tempoChanged(beatsPerMinute);
+}
+
+void PracticePlayer::resetMutes(bool bassLineMuted) {
+    mutes.reset(bassLineMuted);
+    for (int channel = 0; channel < instrumentChannelCount; ++channel)
+        emit muteChanged(channel, mutes.isMuted(channel));
+}
+
+bool PracticePlayer::isCountInEnabled() const {
+    return store.isCountInEnabled();
+}
+
+void PracticePlayer::setCountInEnabled(bool enabled) {
+    store.setIsCountInEnabled(enabled);
+    emit countInChanged(enabled);
+}
+
+void PracticePlayer::setState(State state) {
+    if (state == currentState)
+        return;
+    currentState = state;
+    emit stateChanged(state);
+}
+
+// MARK: Playing and stopping
+
+void PracticePlayer::toggle() {
+    if (currentState == State::starting)
+        return;
+    if (isPlaying()) {
+        stop();
+        return;
+    }
+    if (!currentForm)
+        return;
+    setState(State::starting);
+    if (currentForm->hasPracticeAids()) {
+        timerArmed = true;
+        trainerArmed = store.practiceTempoIncrement() > 0;
+        if (trainerArmed)
+            tempoControl.stashForTrainer();
+        emit practiceAidsArmed(store.practiceTimer() > 0, trainerArmed);
+    }
+    pendingStart = clock.runAfter(startDelaySeconds, [this] {
+        pendingStart = LessonClock::noTimer;
+        start();
+    });
+}
+
+bool PracticePlayer::start() {
+    if (!currentForm)
+        return false;
+    if (currentSession && !currentSession->hasEnded())
+        stop();
+    const bool countIn = currentForm->countsIn(store.isCountInEnabled());
+    const QByteArray file = currentForm->file(tempoControl.userTempo(), store.isCountInEnabled());
+    const std::optional<QString> path = writeSong(file);
+    if (!path) {
+        failToStart(QCoreApplication::translate("Localizable", "Couldn't write the music file"), std::nullopt);
+        return false;
+    }
+    Result<std::shared_ptr<PlaybackSession>, PlayFailure> played = engine.play(*path, mutes.enabledChannels());
+    if (!played) {
+        const std::optional<AudioOutputProblem>& problem = played.error().outputProblem;
+        QString text = QCoreApplication::translate("Localizable", "No audio output");
+        if (problem)
+            text += QStringLiteral(": ") + problem->detail();
+        failToStart(text, problem);
+        return false;
+    }
+    attach(*played);
+    position.reset(tempoControl.userTempo());
+    if (scorer != nullptr) {
+        // The file's first tick reaches the loudspeaker one output latency from now.
+        scorer->start(file, currentForm->countInBeats(), countIn, tempoControl.userTempo(),
+                      clock.steadyNanoseconds() + currentSession->outputLatencyNanoseconds());
+    }
+    record.begin({currentForm->pattern().fullName(), currentForm->player(), tempoControl.userTempo(), countIn,
+                  mutes.muteArray()},
+                 clock.now());
+    setState(State::countingIn);
+    emit positionChanged({hiddenMarker, hiddenMarker});
+    clock.cancel(frameTimer);
+    frameTimer = clock.repeat(1.0 / frameRate, [this] { tick(); });
+    return true;
+}
+
+void PracticePlayer::attach(const std::shared_ptr<PlaybackSession>& session) {
+    currentSession = session;
+    PlaybackSession* raw = session.get();
+    connect(raw, &PlaybackSession::hitHeard, this, &PracticePlayer::onHit);
+    connect(raw, &PlaybackSession::outputLost, this, &PracticePlayer::onOutputLost);
+}
+
+void PracticePlayer::failToStart(const QString& text, const std::optional<AudioOutputProblem>& problem) {
+    // Nothing plays: nothing is left armed that would never move.
+    timerArmed = false;
+    trainerArmed = false;
+    tempoControl.restoreStash();
+    setState(State::idle);
+    emit noSound(text, problem);
+}
+
+void PracticePlayer::stop() {
+    const bool wasRunning = currentState != State::idle;
+    clock.cancel(pendingStart);
+    pendingStart = LessonClock::noTimer;
+    cancelTimers();
+    timerArmed = false;
+    trainerArmed = false;
+    if (currentSession) {
+        currentSession->disconnect(this);
+        currentSession->stop();
+        currentSession.reset();
+    }
+    finishScoring();
+    finishSession();
+    tempoControl.restoreStash();
+    if (wasRunning)
+        emit positionChanged({hiddenMarker, hiddenMarker});
+    setState(State::idle);
+}
+
+void PracticePlayer::cancelTimers() {
+    for (LessonClock::TimerId* timer : {&frameTimer, &practiceTimer, &trainerTimer}) {
+        clock.cancel(*timer);
+        *timer = LessonClock::noTimer;
+    }
+}
+
+void PracticePlayer::finishScoring() {
+    if (scorer == nullptr)
+        return;
+    const std::optional<ScoreSummary> summary = scorer->stop();
+    if (!summary)
+        return;
+    // The record ends right after this and carries the judgement.
+    record.scored({summary->expected(), summary->hit(), summary->missed(), summary->extra(), summary->meanOffsetMs(),
+                   summary->meanAbsOffsetMs()});
+    emit scored(*summary);
+}
+
+void PracticePlayer::finishSession() {
+    // Read before the trainer's stash puts the tempo back.
+    if (const std::optional<PracticeSession> finished = record.end(clock.now(), tempoControl.userTempo()))
+        emit sessionFinished(*finished);
+}
+
+void PracticePlayer::onOutputLost(const AudioOutputProblem& problem) {
+    stop();
+    emit noSound(QCoreApplication::translate("Localizable", "No audio output") + QStringLiteral(": ") +
+                     problem.detail(),
+                 problem);
+}
+
+// MARK: What is heard
+
+void PracticePlayer::onHit(Limb limb, int note, qint64 heardAt) {
+    if (limb == Limb::leftFoot && note == barMarkerNote) {
+        if (currentForm)
+            position.passStarted(heardAt, currentForm->passBeats());
+        if (scorer != nullptr)
+            scorer->barMarkerHeard();
+        emit barStarted();
+        return;
+    }
+    emit hitHeard(limb, note, heardAt);
+}
+
+void PracticePlayer::tick() {
+    if (!currentSession)
+        return;
+    if (currentSession->hasEnded() ||
+        currentSession->positionMilliseconds() >= currentSession->lengthMilliseconds()) {
+        stop();
+        return;
+    }
+    const std::optional<double> beats = position.beatsAt(clock.steadyNanoseconds());
+    if (!beats)
+        return;
+    if (currentState == State::countingIn) {
+        setState(State::playing);
+        startPracticeAids();
+    }
+    if (trainerTimer != LessonClock::noTimer)
+        emit trainerProgressed(std::clamp(trainer.progress(clock.now(), store.practiceTempoInterval()), 0.0, 1.0));
+    if (!store.showPositionMarker() || !currentForm)
+        return;
+    emit positionChanged(currentForm->markersAt(*beats));
+}
+
+// MARK: Practice aids
+
+void PracticePlayer::startPracticeAids() {
+    if (timerArmed) {
+        timerArmed = false;
+        countdown.start(store.practiceTimer());
+        clock.cancel(practiceTimer);
+        practiceTimer = clock.repeat(1.0, [this] { stepPracticeTimer(); });
+        stepPracticeTimer();
+    }
+    if (trainerArmed) {
+        trainerArmed = false;
+        clock.cancel(trainerTimer);
+        trainer.start(clock.now());
+        trainerTimer = clock.repeat(static_cast<double>(std::max<qint64>(store.practiceTempoInterval(), 1)),
+                                    [this] { stepTrainer(); });
+    }
+}
+
+void PracticePlayer::stepPracticeTimer() {
+    const PracticeCountdown::Step step = countdown.step(store.practiceTimer());
+    emit practiceTimerStepped(step);
+    if (step.stopPlayback) {
+        record.practiceTimerRanToEnd();
+        stop();
+    }
+}
+
+void PracticePlayer::stepTrainer() {
+    trainer.fired(clock.now());
+    tempoControl.trainerStep(store.practiceTempoIncrement());
+}
+
+// MARK: Tempo and mutes
+
+void PracticePlayer::onTempo(qint64 beatsPerMinute) {
+    record.tempoChanged(beatsPerMinute);
+    if (currentSession && !currentSession->hasEnded()) {
+        currentSession->setTempo(static_cast<int>(beatsPerMinute));
+        // The new tempo is heard once what is already rendered has played.
+        const qint64 heardFrom = clock.steadyNanoseconds() + currentSession->outputLatencyNanoseconds();
+        position.tempoChanged(beatsPerMinute, heardFrom);
+        if (scorer != nullptr)
+            scorer->tempoChanged(beatsPerMinute, currentSession->outputLatencyNanoseconds());
+    }
+    emit tempoChanged(beatsPerMinute);
+}
+
+bool PracticePlayer::toggleMute(int channel) {
+    if (channel < 0 || channel >= instrumentChannelCount || (currentForm && !currentForm->offersChannel(channel)))
+        return false;
+    const bool muted = mutes.toggle(channel);
+    record.channelMuted(channel, muted);
+    if (channel == MuteSwitches::bassLine)
+        store.setIsBassLineMuted(muted);
+    if (currentSession && !currentSession->hasEnded())
+        currentSession->setChannelMuted(muted, channel);
+    emit muteChanged(channel, muted);
+    return muted;
+}
+
+} // namespace quintavo

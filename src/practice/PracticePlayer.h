@@ -1,0 +1,159 @@
+#pragma once
+
+#include "HeardPosition.h"
+#include "LessonClock.h"
+#include "MuteSwitches.h"
+#include "PracticeAids.h"
+#include "PracticeForm.h"
+#include "PracticeSession.h"
+#include "TempoControl.h"
+#include "catalogue/Limb.h"
+#include "input/ScoreSummary.h"
+#include "sound/AudioOutputProblem.h"
+#include "sound/PlaybackEngine.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quintavo {
+
+class PlayAlong;
+class ProgressStore;
+
+// Practising one pattern: which file to play (the form), writing it,
+// starting and stopping its engine session, the tempo with its buttons'
+// repeat, the six mutes, the count-in, the practice timer and the tempo
+// trainer, where the markers stand as the music is heard, the session record
+// for the journal, what to say when there is no sound, and scoring from an
+// electronic kit. The lesson screen and the fills player are views over one
+// of these; neither plays anything itself. Main thread only.
+class PracticePlayer : public QObject {
+    Q_OBJECT
+public:
+    using SongWriter = std::function<std::optional<QString>(const QByteArray& file)>;
+
+    struct Dependencies {
+        PlaybackEngine* engine = nullptr;
+        LessonClock* clock = nullptr;
+        ProgressStore* store = nullptr;
+        // Writes the file and returns its path; default: the private song file.
+        SongWriter writeSong;
+        // Scores strokes from an electronic kit; none: nothing is scored.
+        PlayAlong* playAlong = nullptr;
+    };
+
+    enum class State { idle, starting, countingIn, playing };
+
+    // How long play waits before it starts, so that the press shows first.
+    static constexpr double startDelaySeconds = 0.01;
+    static constexpr double frameRate = 60.0;
+
+    explicit PracticePlayer(const Dependencies& dependencies, QObject* parent = nullptr);
+    ~PracticePlayer() override;
+
+    // What to play; stops what plays. Mutes and tempo stay as they are.
+    void setForm(std::unique_ptr<PracticeForm> form);
+    const PracticeForm* form() const { return currentForm.get(); }
+
+    // Play or stop, as the play button does: a start follows after
+    // startDelaySeconds; a second press meanwhile does nothing.
+    void toggle();
+    // Starts at once; false (after noSound) when nothing plays.
+    bool start();
+    void stop();
+    State state() const { return currentState; }
+    bool isPlaying() const { return currentState != State::idle; }
+
+    // Tempo.
+    TempoControl& tempo() { return tempoControl; }
+    qint64 userTempo() const { return tempoControl.userTempo(); }
+    void resetTempo(qint64 beatsPerMinute);
+
+    // Mutes: the channel's flag flips; returns whether it is now muted.
+    bool toggleMute(int channel);
+    const ChannelFlags& muteArray() const { return mutes.muteArray(); }
+    bool isMuted(int channel) const { return mutes.isMuted(channel); }
+    void resetMutes(bool bassLineMuted);
+
+    // Count-in: the user's switch, stored.
+    bool isCountInEnabled() const;
+    void setCountInEnabled(bool enabled);
+
+    // The practice aids while playing.
+    qint64 remainingPracticeSeconds() const { return countdown.remainingSeconds(); }
+    bool isPracticeTimerRunning() const { return practiceTimer != LessonClock::noTimer; }
+    bool isTempoTrainerRunning() const { return trainerTimer != LessonClock::noTimer; }
+
+    // The scorer, if any; its judgements go straight to whoever shows them.
+    PlayAlong* playAlong() const { return scorer; }
+    // The engine session playing now (tests and the benchmarks look at it).
+    PlaybackSession* session() const { return currentSession.get(); }
+
+signals:
+    void stateChanged(quintavo::PracticePlayer::State state);
+    // A limb's note as it is heard (the bar marker is not one: see barStarted).
+    void hitHeard(quintavo::Limb limb, int note, qint64 heardAtNanoseconds);
+    // A pass of the pattern began, as heard.
+    void barStarted();
+    // Where the markers stand now; emitted every frame while playing.
+    void positionChanged(const quintavo::MarkerPlaces& markers);
+    void tempoChanged(qint64 beatsPerMinute);
+    void muteChanged(int channel, bool muted);
+    void countInChanged(bool enabled);
+    // Nothing plays: the text to show, and the output problem when there was
+    // one (with the driver that opens instead).
+    void noSound(const QString& text, const std::optional<quintavo::AudioOutputProblem>& problem);
+    // The practice aids: armed when play is pressed (the bars to show), a
+    // timer step every second, the trainer's progress every frame.
+    void practiceAidsArmed(bool timer, bool trainer);
+    void practiceTimerStepped(const quintavo::PracticeCountdown::Step& step);
+    void trainerProgressed(double progress);
+    // A playback ended: its record, for the journal.
+    void sessionFinished(const quintavo::PracticeSession& session);
+    // A playback scored from the kit ended: its judgement.
+    void scored(const quintavo::ScoreSummary& summary);
+
+private:
+    void setState(State state);
+    void attach(const std::shared_ptr<PlaybackSession>& session);
+    void onHit(Limb limb, int note, qint64 heardAt);
+    void onOutputLost(const AudioOutputProblem& problem);
+    void onTempo(qint64 beatsPerMinute);
+    void tick();
+    void startPracticeAids();
+    void stepPracticeTimer();
+    void stepTrainer();
+    void cancelTimers();
+    void finishScoring();
+    void finishSession();
+    void failToStart(const QString& text, const std::optional<AudioOutputProblem>& problem);
+
+    PlaybackEngine& engine;
+    LessonClock& clock;
+    ProgressStore& store;
+    SongWriter writeSong;
+    PlayAlong* scorer;
+
+    std::unique_ptr<PracticeForm> currentForm;
+    std::shared_ptr<PlaybackSession> currentSession;
+    State currentState = State::idle;
+    MuteSwitches mutes;
+    TempoControl tempoControl;
+    HeardPosition position;
+    PracticeCountdown countdown;
+    TempoTrainer trainer;
+    PracticeSessionTracker record;
+    bool timerArmed = false;
+    bool trainerArmed = false;
+    LessonClock::TimerId pendingStart = LessonClock::noTimer;
+    LessonClock::TimerId frameTimer = LessonClock::noTimer;
+    LessonClock::TimerId practiceTimer = LessonClock::noTimer;
+    LessonClock::TimerId trainerTimer = LessonClock::noTimer;
+};
+
+} // namespace quintavo
