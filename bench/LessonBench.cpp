@@ -1,4 +1,4 @@
-// The lesson screen's costs: the 60 Hz position tick's work, the time from
+// The lesson screen's costs: one frame of the practice player and its views, the time from
 // pressing play to the first hit (FluidSynth's file driver takes the first
 // non-silent period at the moment it renders it, so the first limb event on
 // the main thread marks it), and the screen's CPU and memory while a pattern
@@ -7,11 +7,15 @@
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
 #include "practice/LessonClock.h"
-#include "practice/LessonEngine.h"
+#include "practice/PracticePlayer.h"
+#include "practice/PracticeServices.h"
 #include "lesson/LessonViewController.h"
 #include "platform/KeyValueStore.h"
 #include "progress/ProgressStore.h"
 #include "sound/AudioPlayback.h"
+#include "sound/PlaybackEngine.h"
+
+#include "SilentSession.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,8 +37,20 @@ public:
         tasks[next] = std::move(task);
         return next++;
     }
-    TimerId repeat(double, std::function<void()>) override { return next++; }
-    void cancel(TimerId timer) override { tasks.erase(timer); }
+    TimerId repeat(double period, std::function<void()> task) override {
+        if (period < 0.1)
+            frameTasks[next] = std::move(task);
+        return next++;
+    }
+    void cancel(TimerId timer) override {
+        tasks.erase(timer);
+        frameTasks.erase(timer);
+    }
+    // One frame: what repeats at the display's rate runs once.
+    void frame() {
+        for (auto& [id, task] : frameTasks)
+            task();
+    }
     void runPending() {
         auto pending = std::move(tasks);
         tasks.clear();
@@ -44,23 +60,30 @@ public:
 
 private:
     std::map<TimerId, std::function<void()>> tasks;
+    std::map<TimerId, std::function<void()>> frameTasks;
     TimerId next = 1;
 };
 
-// Plays for ever; the position is whatever the benchmark sets.
-class SilentEngine : public LessonEngine {
+class SilentEngine final : public PlaybackEngine {
 public:
-    qint64 position = 0;
-    std::optional<QString> writeSong(const QByteArray&) override { return QStringLiteral("song.mid"); }
-    bool play(const QString&, const ChannelFlags&) override { return true; }
-    void stop() override {}
-    bool isPlaying() const override { return true; }
-    void setChannelMuted(bool, int) override {}
-    void setTempo(int) override {}
-    qint64 positionMilliseconds() const override { return position; }
-    qint64 lengthMilliseconds() const override { return 1'800'000; }
-    void setMidiEventHandler(std::function<void(Limb, int)>) override {}
+    Result<std::shared_ptr<PlaybackSession>, PlayFailure> play(const QString&, const ChannelFlags&,
+                                                                 const AudioDriverSelection*) override {
+        auto made = std::make_shared<SilentSession>();
+        session = made.get();
+        return std::shared_ptr<PlaybackSession>(std::move(made));
+    }
+    EngineState state() const override { return EngineState::playing; }
+    SilentSession* session = nullptr;
 };
+
+PracticeServices servicesOf(PlaybackEngine& engine, LessonClock* clock, ProgressStore& store) {
+    PracticeServices services;
+    services.engine = &engine;
+    services.clock = clock;
+    services.store = &store;
+    services.writeSong = [](const QByteArray&) { return std::optional<QString>(QStringLiteral("song.mid")); };
+    return services;
+}
 
 // The screen at the program's window size, shown and laid out.
 void showLesson(LessonViewController& lesson) {
@@ -85,14 +108,15 @@ void BM_PositionTick(benchmark::State& state) {
     Settings settings;
     StillClock clock;
     SilentEngine engine;
-    LessonViewController lesson({&engine, &clock, &settings.progress});
+    LessonViewController lesson(servicesOf(engine, &clock, settings.progress));
     showLesson(lesson);
     lesson.play();
     clock.runPending();
+    // The first pass is heard half a bar ago: every frame moves the marker.
+    engine.session->hear(Limb::leftFoot, 24, clock.steadyNanoseconds() - 1'000'000'000);
     int ticks = 0;
     for (auto _ : state) {
-        engine.position += 16;
-        lesson.timerUpdate();
+        clock.frame();
         // The marker's redraw happens in the event loop, outside the tick.
         if (++ticks % 64 == 0) {
             state.PauseTiming();
@@ -117,14 +141,19 @@ bool runUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
 
 void BM_PlayPressToFirstHit(benchmark::State& state) {
     Settings settings;
-    LessonViewController lesson({nullptr, nullptr, &settings.progress});
+    AudioPlayback engine;
+    PracticeServices services = servicesOf(engine, nullptr, settings.progress);
+    services.writeSong = {};
+    LessonViewController lesson(services);
     showLesson(lesson);
+    bool hit = false;
+    QObject::connect(&lesson.player(), &PracticePlayer::hitHeard, [&hit] { hit = true; });
+    QObject::connect(&lesson.player(), &PracticePlayer::barStarted, [&hit] { hit = true; });
     for (auto _ : state) {
-        bool hit = false;
+        hit = false;
         QElapsedTimer clock;
         clock.start();
         lesson.play();
-        AudioPlayback::shared().midiEventHandler = [&](Limb, int) { hit = true; };
         const bool heard = runUntil([&] { return hit; }, 5000);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         if (!heard)
@@ -144,7 +173,10 @@ double cpuSeconds() {
 
 void BM_PlayingForThirtySeconds(benchmark::State& state) {
     Settings settings;
-    LessonViewController lesson({nullptr, nullptr, &settings.progress});
+    AudioPlayback engine;
+    PracticeServices services = servicesOf(engine, nullptr, settings.progress);
+    services.writeSong = {};
+    LessonViewController lesson(services);
     showLesson(lesson);
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();

@@ -13,6 +13,9 @@
 #include "sound/MidiGenerator.h"
 #include "sound/OfflineRenderer.h"
 #include "sound/PlaybackCallback.h"
+#include "sound/PlaybackSession.h"
+
+#include "SilentSession.h"
 #include "sound/ShippedSoundFont.h"
 
 #include <QCoreApplication>
@@ -32,6 +35,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
+#include <memory>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -166,30 +170,29 @@ QString writeScratch(const QString& name, const QByteArray& bytes) {
 // block and the trip through the event queue.
 void playUntilTheDriverRuns(benchmark::State& state) {
     const QString song = writeScratch(QStringLiteral("song.mid"), lessonSong());
-    AudioPlayback& engine = AudioPlayback::shared();
+    AudioPlayback engine;
     bool hit = false;
-    engine.midiEventHandler = [&](Limb, int) { hit = true; };
     std::vector<double> playReturns;
     std::vector<double> firstHits;
     QuietStdout quiet;
     for (auto _ : state) {
         hit = false;
         const Clock::time_point start = Clock::now();
-        const bool started = engine.play(song, true, true, true, true, true, true);
+        auto played = engine.play(song, {true, true, true, true, true, true});
         const Clock::time_point returned = Clock::now();
-        if (!started) {
+        if (!played) {
             state.SkipWithError("play failed: no sound font or no audio output");
             break;
         }
+        QObject::connect(played->get(), &PlaybackSession::hitHeard, [&hit] { hit = true; });
         while (!hit && Clock::now() - start < std::chrono::seconds(2))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const Clock::time_point firstHit = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(returned - start).count());
         playReturns.push_back(milliseconds(returned - start));
         firstHits.push_back(milliseconds(firstHit - start));
-        engine.stop();
+        (*played)->stop();
     }
-    engine.midiEventHandler = nullptr;
     state.counters["playReturnMedianMs"] = median(playReturns);
     state.counters["firstHitMedianMs"] = median(firstHits);
 }
@@ -321,6 +324,25 @@ void queuePostPerEvent(benchmark::State& state) {
     state.counters["allocations"] = static_cast<double>(allocations);
 }
 BENCHMARK(queuePostPerEvent);
+
+// A session hands each heard hit to its listeners (kit, marker, scorer,
+// journal): what routing through a session adds per event, against a lone
+// direct call. Goal: at most 5 µs per event with four listeners.
+void sessionRoutesAnEventToListeners(benchmark::State& state) {
+    SilentSession session;
+    std::vector<std::unique_ptr<QObject>> listeners;
+    qint64 heard = 0;
+    for (int i = 0; i < state.range(0); ++i) {
+        listeners.push_back(std::make_unique<QObject>());
+        QObject::connect(&session, &PlaybackSession::hitHeard, listeners.back().get(),
+                         [&heard](Limb, int note, qint64 at) { heard += note + at; });
+    }
+    qint64 at = 0;
+    for (auto _ : state)
+        session.hear(Limb::rightHand, 38, ++at);
+    benchmark::DoNotOptimize(heard);
+}
+BENCHMARK(sessionRoutesAnEventToListeners)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // From the audio thread's post to the main thread's listener: another thread
 // posts an event every millisecond while the main thread sleeps in its event

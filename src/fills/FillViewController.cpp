@@ -6,9 +6,9 @@
 
 #include "lesson/IdleTimer.h"
 #include "lesson/ImageView.h"
-#include "lesson/NoAudioOutputNotice.h"
 #include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
+#include "lesson/PlayerBar.h"
 #include "lesson/PlayerBarLook.h"
 #include "lesson/PlayerCommands.h"
 #include "practice/PracticeForm.h"
@@ -43,7 +43,6 @@ namespace {
 
 constexpr char sourceUnit[] = "FillViewController";
 constexpr double hiddenMarker = -1e-12;
-constexpr double highlightDelaySeconds = 0.01;
 constexpr qreal stopSymbolPointSize = 32;
 constexpr qreal playSymbolPointSize = 17;
 
@@ -63,10 +62,6 @@ FillViewController::FillViewController(const PracticeServices& given, QWidget* p
       practice(std::make_unique<PracticePlayer>(
           PracticePlayer::Dependencies{given.engine, &clock, given.store, given.writeSong, nullptr})),
       idleTimer(std::make_unique<IdleTimer>()) {
-    practice->tempo().setHeldCheck([this](TempoControl::Direction direction) {
-        const QToolButton* button = direction == TempoControl::Direction::up ? incrementTempoButton : decrementTempoButton;
-        return button != nullptr && button->isDown();
-    });
     ui->setupUi(this);
     notationImage = ui->notationImage;
     barsSegmentedControl = ui->barsSegmentedControl;
@@ -92,6 +87,7 @@ FillViewController::FillViewController(const PracticeServices& given, QWidget* p
 FillViewController::~FillViewController() {
     // The record of a playback still running reaches the journal.
     practice->stop();
+    delete playerBar;
     practice->disconnect(this);
     practice.reset();
 }
@@ -123,21 +119,16 @@ void FillViewController::viewDidLoad() {
         chooseForm();
     });
 
-    for (int index = 0; index < mutedChannelCount; ++index) {
-        QAbstractButton* button = muteButton(index);
-        button->setCheckable(true);
-        connect(button, &QAbstractButton::clicked, this, [this, button, index] {
-            // A checkable button flips itself on click; its highlight follows
-            // the mute a moment later, as the mute rules say.
-            button->setChecked(!button->isChecked());
-            muteUnmuteChannels(index);
-        });
-    }
-
-    connect(incrementTempoButton, &QToolButton::pressed, this,
-            [this] { practice->tempo().buttonPressed(TempoControl::Direction::up); });
-    connect(decrementTempoButton, &QToolButton::pressed, this,
-            [this] { practice->tempo().buttonPressed(TempoControl::Direction::down); });
+    QPointer<FillViewController> self(this);
+    // The bass line has no switch here: it is never heard.
+    playerBar = new PlayerBar(*practice, clock,
+                              {playButton, playSymbolPointSize, stopSymbolPointSize, false, tempoLabel,
+                               incrementTempoButton, decrementTempoButton,
+                               {lhButton, lfButton, rfButton, rhButton, metronomeButton, nullptr}},
+                              this, services.settings, [self] {
+                                  if (self)
+                                      self->startFillPlayback();
+                              });
     connect(playButton, &QToolButton::clicked, this, [this] { playButtonAction(); });
     connect(fillsPageControl, &PageControl::pageRequested, this,
             [this](int page) { pagingScrollView->scrollToPage(page, true); });
@@ -170,7 +161,6 @@ void FillViewController::viewDidLoad() {
         segmentButton(segment)->setMinimumSize(64, 34);
     applyAppearance();
     practiceTimerLabel->hide();
-    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
 }
 
 void FillViewController::applyAppearance() {
@@ -213,9 +203,7 @@ void FillViewController::setUp() {
     segmentButton(segment)->setChecked(true);
 
     loadNotationImage();
-    updateTempoLabel();
-    for (int index = 0; index < mutedChannelCount; ++index)
-        muteButton(index)->setChecked(practice->isMuted(index));
+    playerBar->showMutes();
 
     activityIndicator->hide();
     pagingScrollView->setDelegate(this);
@@ -253,10 +241,6 @@ void FillViewController::loadNotationImage() {
 void FillViewController::placeMainMarker() {
     mainPlaybackProgressView->setGeometry(notationImage->imageRect());
     mainPlaybackProgressView->raise();
-}
-
-void FillViewController::updateTempoLabel() {
-    tempoLabel->setText(TempoControl::labelText(practice->userTempo()));
 }
 
 void FillViewController::done() {
@@ -319,19 +303,8 @@ void FillViewController::connectPlayer() {
     PracticePlayer* p = practice.get();
     connect(p, &PracticePlayer::stateChanged, this, &FillViewController::showState);
     connect(p, &PracticePlayer::positionChanged, this, &FillViewController::showMarkers);
-    connect(p, &PracticePlayer::tempoChanged, this, [this] { updateTempoLabel(); });
-    connect(p, &PracticePlayer::muteChanged, this, [this](int channel, bool) {
-        if (channel >= mutedChannelCount)
-            return;
-        QPointer<QAbstractButton> button(muteButton(channel));
-        QPointer<FillViewController> self(this);
-        clock.runAfter(highlightDelaySeconds, [self, button, channel] {
-            if (self && button)
-                button->setChecked(self->practice->isMuted(channel));
-        });
-        updateCommands();
-    });
-    connect(p, &PracticePlayer::noSound, this, &FillViewController::showNoSound);
+    connect(p, &PracticePlayer::muteChanged, this, [this] { updateCommands(); });
+    connect(p, &PracticePlayer::noSound, this, [this] { showPlayButton(); });
     connect(p, &PracticePlayer::sessionFinished, this, [this](const PracticeSession& session) {
         if (services.recordSession)
             services.recordSession(session);
@@ -339,23 +312,15 @@ void FillViewController::connectPlayer() {
 }
 
 void FillViewController::perform(LessonCommand which) {
-    if (const std::optional<int> channel = LessonCommandRules::mutedChannel(which)) {
-        muteUnmuteChannels(*channel);
+    // A disabled command does nothing, whoever triggers it.
+    if (QAction* action = screenCommands->action(which); action == nullptr || !action->isEnabled())
+        return;
+    if (playerBar->perform(which)) {
+        updateCommands();
         return;
     }
-    switch (which) {
-    case LessonCommand::playStop:
+    if (which == LessonCommand::playStop)
         playButtonAction();
-        break;
-    case LessonCommand::incrementTempo:
-        practice->tempo().step(TempoControl::Direction::up, TempoControl::Sender::keyCommand);
-        break;
-    case LessonCommand::decrementTempo:
-        practice->tempo().step(TempoControl::Direction::down, TempoControl::Sender::keyCommand);
-        break;
-    default:
-        break;
-    }
     updateCommands();
 }
 
@@ -383,36 +348,16 @@ void FillViewController::stopFillPlayback() {
 
 void FillViewController::showState(PracticePlayer::State state) {
     if (state == PracticePlayer::State::countingIn) {
-        setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
         setMarkers(hiddenMarker);
         emit playbackStateChanged(true);
     } else if (state == PracticePlayer::State::idle) {
         showPlayButton();
-        setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
         setMarkers(hiddenMarker);
         practiceTimerLabel->clear();
         practiceTimerLabel->hide();
         emit playbackStateChanged(false);
     }
     updateCommands();
-}
-
-void FillViewController::showNoSound(const QString& text, const std::optional<AudioOutputProblem>& problem) {
-    // Nothing plays: the screen must not be left without its play button.
-    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
-    showPlayButton();
-    Hud::show(this, text, HudAnimation::failure);
-    if (!problem || services.settings == nullptr)
-        return;
-    QPointer<FillViewController> self(this);
-    const AudioOutputProblem offered = *problem;
-    clock.runAfter(audioOutputOfferDelaySeconds, [self, offered] {
-        if (self && !self->practice->isPlaying())
-            offerNextAudioOutput(self, offered, *self->services.settings, [self] {
-                if (self)
-                    self->startFillPlayback();
-            });
-    });
 }
 
 void FillViewController::showMarkers(const MarkerPlaces& markers) {
@@ -427,11 +372,6 @@ void FillViewController::setMarkers(double completion) {
     if (PlaybackProgressView* pageMarker = currentPageMarker())
         pageMarker->setBarCycleCompletion(completion);
     mainPlaybackProgressView->setBarCycleCompletion(completion);
-}
-
-void FillViewController::setPlayButtonSymbol(const QString& symbol, qreal pointSize) {
-    playSymbol = symbol;
-    SymbolImages::apply(playButton, symbol, {pointSize, SymbolWeight::regular});
 }
 
 void FillViewController::showPlayButton() {
@@ -458,6 +398,10 @@ void FillViewController::muteUnmuteChannels(int channel) {
 }
 
 // MARK: Commands
+
+QString FillViewController::playButtonSymbol() const {
+    return playerBar->playSymbol();
+}
 
 QAction* FillViewController::command(LessonCommand which) const {
     return screenCommands->action(which);

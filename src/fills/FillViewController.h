@@ -33,6 +33,7 @@ class IdleTimer;
 class ImageView;
 class PageControl;
 class PlaybackProgressView;
+class PlayerBar;
 class PlayerCommands;
 
 // The screen on which the user practises the fills of one pattern: the
@@ -84,7 +85,7 @@ public:
     int selectedSegment() const;
     int currentPage() const;
     bool isPlaybackTimerRunning() const { return practice->isPlaying(); }
-    QString playButtonSymbol() const { return playSymbol; }
+    QString playButtonSymbol() const;
     // The marker of the fill page shown now, if that page is built.
     PlaybackProgressView* currentPageMarker() const;
 
@@ -122,13 +123,10 @@ private:
     void chooseForm();
     void loadNotationImage();
     void applyAppearance();
-    void updateTempoLabel();
     void placeMainMarker();
     void setMarkers(double completion);
     void showMarkers(const MarkerPlaces& markers);
     void showState(PracticePlayer::State state);
-    void showNoSound(const QString& text, const std::optional<AudioOutputProblem>& problem);
-    void setPlayButtonSymbol(const QString& symbol, qreal pointSize);
     void showPlayButton();
     void updateCommands();
     QAbstractButton* muteButton(int index) const;
@@ -141,10 +139,10 @@ private:
     ProgressStore& store;
     std::unique_ptr<PracticePlayer> practice;
     PlayerCommands* screenCommands = nullptr;
+    PlayerBar* playerBar = nullptr;
     QButtonGroup* barsGroup = nullptr;
     // Each fill page's marker, by page, while its page is built.
     std::map<int, QPointer<PlaybackProgressView>> pageMarkers;
-    QString playSymbol;
     std::unique_ptr<IdleTimer> idleTimer;
 };
 

@@ -2,11 +2,11 @@
 
 #include "IdleTimer.h"
 #include "ImageView.h"
-#include "NoAudioOutputNotice.h"
 #include "PlayerCommands.h"
 #include "practice/PlayAlong.h"
 #include "practice/PracticeForm.h"
 #include "PlaybackProgressView.h"
+#include "PlayerBar.h"
 #include "PlayerBarLook.h"
 #include "PracticeTempoView.h"
 #include "PracticeTimerView.h"
@@ -47,7 +47,6 @@ namespace quintavo {
 
 namespace {
 
-constexpr double highlightDelaySeconds = 0.01;
 constexpr double hiddenMarker = -1e-12;
 // The hi-hat pedal is shown closed from the first beat.
 constexpr int closedHiHatNote = 37;
@@ -83,10 +82,6 @@ LessonViewController::LessonViewController(const PracticeServices& given, QWidge
     if (given.makePlayAlong)
         player.playAlong = given.makePlayAlong(this);
     practice = std::make_unique<PracticePlayer>(player);
-    practice->tempo().setHeldCheck([this](TempoControl::Direction direction) {
-        const QToolButton* button = direction == TempoControl::Direction::up ? incrementTempoButton : decrementTempoButton;
-        return button != nullptr && button->isDown();
-    });
     pattern = firstPattern();
     ui->setupUi(this);
     notationImage = ui->notationImage;
@@ -130,6 +125,7 @@ LessonViewController::~LessonViewController() {
     // The player ends its session and hands its record over while the
     // views it reports to are still here.
     practice->stop();
+    delete playerBar;
     practice->disconnect(this);
     practice.reset();
 }
@@ -137,23 +133,20 @@ LessonViewController::~LessonViewController() {
 void LessonViewController::viewDidLoad() {
     // Wiring of the interface file's controls to their actions.
     connect(playButton, &QToolButton::clicked, this, [this] { play(); });
-    for (int channel = 0; channel < instrumentChannelCount; ++channel) {
-        QAbstractButton* button = muteButton(channel);
-        connect(button, &QAbstractButton::clicked, this, [this, button, channel] {
-            // The switch shows the mute state, which the player sets after a beat.
-            button->setChecked(!button->isChecked());
-            muteUnmuteChannels(channel);
-        });
-    }
+    QPointer<LessonViewController> self(this);
+    playerBar = new PlayerBar(*practice, clock,
+                              {playButton, playSymbolPointSize, stopSymbolPointSize, true, tempoLabel,
+                               incrementTempoButton, decrementTempoButton,
+                               {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton,
+                                bassButton}},
+                              this, services.settings, [self] {
+                                  if (self)
+                                      self->play();
+                              });
     connect(countInButton, &QPushButton::clicked, this, [this] {
         countInButton->setChecked(!countInButton->isChecked());
         countInButtonAction();
     });
-    // Tempo buttons act on touch-down and repeat while held.
-    connect(incrementTempoButton, &QToolButton::pressed, this,
-            [this] { practice->tempo().buttonPressed(TempoControl::Direction::up); });
-    connect(decrementTempoButton, &QToolButton::pressed, this,
-            [this] { practice->tempo().buttonPressed(TempoControl::Direction::down); });
     connect(practiceTimerButton, &QToolButton::clicked, this, [this] { showPracticeTimerPopup(practiceTimerButton); });
     connect(practiceTempoButton, &QToolButton::clicked, this, [this] { showPracticeTempoPopup(practiceTempoButton); });
     connect(showVideoButton, &QToolButton::clicked, this, [this] { showVideoPlayer(); });
@@ -231,7 +224,6 @@ void LessonViewController::viewDidLoad() {
         button->setMinimumHeight(36);
     installEventFilter(this);
     applyLayoutSpacing();
-    setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
     setMarker(hiddenMarker);
 }
 
@@ -258,6 +250,7 @@ void LessonViewController::setupUI() {
     }
     practice->setForm(std::make_unique<LessonForm>(pattern));
     practice->resetMutes(store.isBassLineMuted());
+    playerBar->showMutes();
     countInButton->setChecked(!store.isCountInEnabled());
 
     titleLabel->setText(pattern.name());
@@ -315,8 +308,8 @@ void LessonViewController::loadNotationImage() {
     }
 }
 
-void LessonViewController::updateTempoLabel() {
-    tempoLabel->setText(TempoControl::labelText(practice->userTempo()));
+QString LessonViewController::playButtonSymbol() const {
+    return playerBar->playSymbol();
 }
 
 QAction* LessonViewController::command(LessonCommand which) const {
@@ -341,9 +334,11 @@ void LessonViewController::connectPlayer() {
         if (markers.groove)
             setMarker(*markers.groove);
     });
-    connect(p, &PracticePlayer::tempoChanged, this, [this] { updateTempoLabel(); });
-    connect(p, &PracticePlayer::muteChanged, this, &LessonViewController::showMute);
-    connect(p, &PracticePlayer::noSound, this, &LessonViewController::showNoSound);
+    connect(p, &PracticePlayer::muteChanged, this, [this] { updateCommands(); });
+    connect(p, &PracticePlayer::noSound, this, [this] {
+        hidePracticeBars();
+        drumSetView->resetDrumSet();
+    });
     connect(p, &PracticePlayer::practiceAidsArmed, this, [this](bool timer, bool trainer) {
         practiceTimerProgressView->setVisible(timer);
         practiceTempoProgressView->setVisible(trainer);
@@ -361,19 +356,16 @@ void LessonViewController::connectPlayer() {
 }
 
 void LessonViewController::perform(LessonCommand which) {
-    if (const std::optional<int> channel = LessonCommandRules::mutedChannel(which)) {
-        muteUnmuteChannels(*channel);
+    // A disabled command does nothing, whoever triggers it.
+    if (QAction* action = screenCommands->action(which); action == nullptr || !action->isEnabled())
+        return;
+    if (playerBar->perform(which)) {
+        updateCommands();
         return;
     }
     switch (which) {
     case LessonCommand::playStop:
         play();
-        break;
-    case LessonCommand::incrementTempo:
-        practice->tempo().step(TempoControl::Direction::up, TempoControl::Sender::keyCommand);
-        break;
-    case LessonCommand::decrementTempo:
-        practice->tempo().step(TempoControl::Direction::down, TempoControl::Sender::keyCommand);
         break;
     case LessonCommand::toggleVideoDrumSet:
         toggleVideoDrumSetView();
@@ -438,7 +430,6 @@ void LessonViewController::showState(PracticePlayer::State state) {
     case PracticePlayer::State::countingIn:
         if (summaryPanel != nullptr)
             summaryPanel->hide();
-        setPlayButtonSymbol(QStringLiteral("stop.fill"), stopSymbolPointSize);
         setMarker(hiddenMarker);
         emit playbackStateChanged(true);
         break;
@@ -446,7 +437,6 @@ void LessonViewController::showState(PracticePlayer::State state) {
         practiceTimerLabel->show();
         break;
     case PracticePlayer::State::idle:
-        setPlayButtonSymbol(QStringLiteral("play.fill"), playSymbolPointSize);
         setMarker(hiddenMarker);
         practiceTimerLabel->clear();
         practiceTimerLabel->hide();
@@ -466,24 +456,6 @@ void LessonViewController::hidePracticeBars() {
     }
 }
 
-void LessonViewController::showNoSound(const QString& text, const std::optional<AudioOutputProblem>& problem) {
-    hidePracticeBars();
-    drumSetView->resetDrumSet();
-    Hud::show(this, text, HudAnimation::failure);
-    if (!problem || services.settings == nullptr)
-        return;
-    QPointer<LessonViewController> self(this);
-    const AudioOutputProblem offered = *problem;
-    clock.runAfter(audioOutputOfferDelaySeconds, [self, offered] {
-        // Playback may have started some other way meanwhile.
-        if (self && !self->practice->isPlaying())
-            offerNextAudioOutput(self, offered, *self->services.settings, [self] {
-                if (self)
-                    self->play();
-            });
-    });
-}
-
 void LessonViewController::showPracticeTimerStep(const PracticeCountdown::Step& step) {
     if (step.progress)
         practiceTimerProgressView->setValue(
@@ -493,30 +465,14 @@ void LessonViewController::showPracticeTimerStep(const PracticeCountdown::Step& 
 
 // MARK: Mutes, tempo, count-in
 
-QAbstractButton* LessonViewController::muteButton(int index) const {
-    const std::array<QAbstractButton*, instrumentChannelCount> buttons{
-        leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton, bassButton};
-    return index >= 0 && index < instrumentChannelCount ? buttons[static_cast<std::size_t>(index)] : nullptr;
-}
-
 void LessonViewController::muteUnmuteChannels(int channel) {
     practice->toggleMute(channel);
-}
-
-void LessonViewController::showMute(int channel, bool) {
-    QPointer<QAbstractButton> target(muteButton(channel));
-    QPointer<LessonViewController> self(this);
-    clock.runAfter(highlightDelaySeconds, [self, target, channel] {
-        if (self && target)
-            target->setChecked(self->practice->isMuted(channel));
-    });
-    updateCommands();
 }
 
 void LessonViewController::countInButtonAction() {
     practice->setCountInEnabled(!practice->isCountInEnabled());
     QPointer<LessonViewController> self(this);
-    clock.runAfter(highlightDelaySeconds, [self] {
+    clock.runAfter(PlayerBar::highlightDelaySeconds, [self] {
         if (self)
             self->showCountInState();
     });
@@ -562,11 +518,6 @@ void LessonViewController::showPracticeBadge(QLabel* badge, qint64 value, const 
 }
 
 // MARK: Views
-
-void LessonViewController::setPlayButtonSymbol(const QString& symbol, qreal pointSize) {
-    playSymbol = symbol;
-    SymbolImages::apply(playButton, symbol, {pointSize, SymbolWeight::bold});
-}
 
 void LessonViewController::setMarker(double barCycleCompletion) {
     playbackProgressView->setBarCycleCompletion(barCycleCompletion);

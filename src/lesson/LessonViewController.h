@@ -37,6 +37,7 @@ class EventLoopClock;
 class IdleTimer;
 class ImageView;
 class PanDirectionGestureRecognizer;
+class PlayerBar;
 class PlayerCommands;
 class ScoreSummaryPanel;
 class PlaybackProgressView;
@@ -121,7 +122,7 @@ public:
     bool isPracticeTimerRunning() const { return practice->isPracticeTimerRunning(); }
     bool isTempoTrainerRunning() const { return practice->isTempoTrainerRunning(); }
     // The symbol the play button shows: "play.fill" or "stop.fill".
-    QString playButtonSymbol() const { return playSymbol; }
+    QString playButtonSymbol() const;
     VideoPlayerView* videoPlayer() const { return videoPlayerView; }
 
     // Outlets (views of the interface file).
@@ -195,22 +196,17 @@ private:
     void viewWillTransitionToSize();
     void stopPresentedPlayer();
     void updateShowVideoButton();
-    void updateTempoLabel();
     void showCountInState();
     void showState(PracticePlayer::State state);
-    void showMute(int channel, bool muted);
     void showPracticeTimerStep(const PracticeCountdown::Step& step);
-    void showNoSound(const QString& text, const std::optional<AudioOutputProblem>& problem);
     void updatePracticeTimerBadge();
     void updatePracticeTempoBadge();
-    void setPlayButtonSymbol(const QString& symbol, qreal pointSize);
     void setMarker(double barCycleCompletion);
     void placeMarker();
     void placeBadges();
     void showPracticeBadge(QLabel* badge, qint64 value, const QString& toolTip);
     void presentPracticePopup(QWidget* anchor, Screen* popup, int width, int height);
     void hidePracticeBars();
-    QAbstractButton* muteButton(int index) const;
     bool isTechnique() const;
     bool isRudiments() const;
     void applyLayoutSpacing();
@@ -226,10 +222,10 @@ private:
     ProgressStore& store;
     std::unique_ptr<PracticePlayer> practice;
     PlayerCommands* screenCommands = nullptr;
+    PlayerBar* playerBar = nullptr;
 
     QPointer<VideoPlayerView> videoPlayerView;
     QPointer<PracticePlayer> presentedPlayer;
-    QString playSymbol;
     std::unique_ptr<IdleTimer> idleTimer;
     QWidget* setUpForParent = nullptr;
     bool isSetUp = false;

@@ -3,7 +3,6 @@
 #include "platform/widgets/SystemColors.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
@@ -42,11 +41,6 @@ void apply(QFrame* toolbar, QLabel* tempoLabel, const QList<QAbstractButton*>& s
     QPalette tempoPalette = tempoLabel->palette();
     tempoPalette.setColor(QPalette::WindowText, labelColor(dark));
     tempoLabel->setPalette(tempoPalette);
-}
-
-TempoControl::Sender tempoSender(QObject* sender) {
-    return qobject_cast<QAction*>(sender) != nullptr ? TempoControl::Sender::keyCommand
-                                                     : TempoControl::Sender::button;
 }
 
 } // namespace quintavo::PlayerBarLook

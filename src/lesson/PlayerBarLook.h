@@ -1,13 +1,10 @@
 #pragma once
 
-#include "practice/TempoControl.h"
-
 #include <QList>
 
 class QAbstractButton;
 class QFrame;
 class QLabel;
-class QObject;
 class QToolButton;
 
 namespace quintavo {
@@ -22,10 +19,6 @@ void styleTempo(QLabel* tempoLabel, QToolButton* decrement, QToolButton* increme
 // The bar's background, and switches that are lit (red, white text) while
 // checked, like pressed mute buttons on a desk; follows light and dark.
 void apply(QFrame* toolbar, QLabel* tempoLabel, const QList<QAbstractButton*>& switches, bool dark);
-
-// A tempo step sent by a key command or menu acts whether or not a button
-// is held; one from a button only while it is held.
-TempoControl::Sender tempoSender(QObject* sender);
 
 } // namespace PlayerBarLook
 

@@ -141,6 +141,9 @@ void PracticePlayer::attach(const std::shared_ptr<PlaybackSession>& session) {
     PlaybackSession* raw = session.get();
     connect(raw, &PlaybackSession::hitHeard, this, &PracticePlayer::onHit);
     connect(raw, &PlaybackSession::outputLost, this, &PracticePlayer::onOutputLost);
+    // Another player took the engine, or the file ran out under us: this
+    // playback is over at once, not at the next frame.
+    connect(raw, &PlaybackSession::ended, this, [this] { stop(); });
 }
 
 void PracticePlayer::failToStart(const QString& text, const std::optional<AudioOutputProblem>& problem) {

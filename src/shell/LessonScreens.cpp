@@ -2,7 +2,7 @@
 
 #include "ShellContext.h"
 #include "catalogue/DataStore.h"
-#include "fills/FillViewController.h"
+#include "fills/FillsOnRequest.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/PlayerCommands.h"
 
@@ -21,26 +21,13 @@ const Pattern& firstPattern(const DataStore& catalogue) {
     return none;
 }
 
-// The fills player opens over the lesson that asks for it, with the
-// program's services, and stops when the lesson stops.
-void openFillsOnRequest(LessonViewController* lesson, const PracticeServices& services) {
-    QObject::connect(lesson, &LessonViewController::fillsRequested, lesson,
-                     [lesson, &services](const Pattern& pattern, qint64 tempo) {
-                         auto* fills = new FillViewController(services);
-                         fills->pattern = pattern;
-                         fills->setUserTempo(tempo);
-                         lesson->setPresentedPlayer(&fills->player());
-                         lesson->presentSheet(fills, true);
-                     });
-}
-
 } // namespace
 
 Screen* make(const ShellContext& context, const Pattern& pattern, bool isFavorites) {
     auto* lesson = new LessonViewController(*context.practice);
     lesson->pattern = pattern;
     lesson->isFavorites = isFavorites;
-    openFillsOnRequest(lesson, *context.practice);
+    openFillsOnRequest(*lesson, *context.practice);
     return lesson;
 }
 

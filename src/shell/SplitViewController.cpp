@@ -3,8 +3,7 @@
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/SystemColors.h"
 
-#include <QFrame>
-#include <QHBoxLayout>
+#include <QSplitter>
 #include <QStackedLayout>
 
 namespace quintavo {
@@ -12,36 +11,27 @@ namespace quintavo {
 SplitViewController::SplitViewController(QWidget* parent) : Screen(parent) {
     setObjectName(QStringLiteral("SplitViewController"));
     pages = new QStackedLayout(this);
-    columns = new QWidget(this);
-    columnLayout = new QHBoxLayout(columns);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
-    // Three column slots with hairlines between them.
-    for (int slot = 0; slot < 3; ++slot) {
-        columnLayout->addWidget(new QWidget(columns));
-        if (slot < 2) {
-            auto* line = new QFrame(columns);
-            line->setFrameShape(QFrame::VLine);
-            line->setFrameShadow(QFrame::Plain);
-            line->setFixedWidth(1);
-            columnLayout->addWidget(line);
-        }
-    }
-    columnLayout->setStretch(4, 1);
+    // Three columns with hairline handles between them; the lesson column
+    // takes whatever width the other two leave, and no column collapses
+    // away under a drag.
+    columns = new QSplitter(Qt::Horizontal, this);
+    columns->setObjectName(QStringLiteral("Columns"));
+    columns->setHandleWidth(1);
+    columns->setChildrenCollapsible(false);
+    for (int slot = 0; slot < 3; ++slot)
+        columns->addWidget(new QWidget(columns));
+    columns->setStretchFactor(0, 0);
+    columns->setStretchFactor(1, 0);
+    columns->setStretchFactor(2, 1);
     pages->addWidget(columns);
 }
 
 void SplitViewController::place(QWidget* column, int position) {
-    const int slot = position * 2;
-    QLayoutItem* old = columnLayout->itemAt(slot);
-    QWidget* previous = old ? old->widget() : nullptr;
-    columnLayout->insertWidget(slot, column);
-    if (previous) {
-        columnLayout->removeWidget(previous);
-        if (previous != primary && previous != supplementary && previous != secondary)
-            previous->deleteLater();
-    }
-    columnLayout->setStretch(slot, position == 2 ? 1 : 0);
+    QWidget* previous = columns->replaceWidget(position, column);
+    if (previous && previous != primary && previous != supplementary && previous != secondary)
+        previous->deleteLater();
+    else if (previous)
+        previous->hide();
     column->show();
 }
 

@@ -5,7 +5,7 @@
 
 #include <QPointer>
 
-class QHBoxLayout;
+class QSplitter;
 class QStackedLayout;
 
 namespace quintavo {
@@ -59,8 +59,7 @@ private:
     void place(QWidget* column, int position);
 
     QStackedLayout* pages;
-    QWidget* columns;
-    QHBoxLayout* columnLayout;
+    QSplitter* columns;
     QPointer<Screen> primary;
     QPointer<NavigationStack> supplementary;
     QPointer<Screen> secondary;

@@ -5,6 +5,7 @@
 #include "fills/FillViewController.h"
 #include "fills/FillsDisplay.h"
 #include "fills/PageControl.h"
+#include "lesson/PlayerCommands.h"
 #include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace quintavo {
@@ -28,8 +30,7 @@ constexpr double tick = 1.0 / 60.0;
 class FillViewControllerTest : public testing::Test {
 protected:
     void open(const Pattern& pattern, qint64 tempo) {
-        screen = std::make_unique<FillViewController>(
-            FillViewController::Dependencies{&engine, &clock, progress.store.get()});
+        screen = std::make_unique<FillViewController>(engine.services(&clock, progress.store.get()));
         screen->pattern = pattern;
         screen->setUserTempo(tempo);
         screen->resize(900, 600);
@@ -37,17 +38,16 @@ protected:
         QApplication::processEvents();
     }
 
-    QAction* command(const char* action) const {
-        for (QAction* candidate : screen->keyCommands())
-            if (candidate->objectName() == QLatin1StringView(action))
-                return candidate;
-        return nullptr;
-    }
+    QAction* command(LessonCommand which) const { return screen->command(which); }
 
-    // Places the playback at a position (as heard) and lets one tick run.
-    void playAt(qint64 milliseconds) {
-        engine.position = milliseconds;
-        clock.advance(tick);
+    // Playback runs on to a position, its notes heard as it passes them and
+    // a frame drawn every tick.
+    void playUntil(qint64 milliseconds) {
+        while (engine.position < milliseconds) {
+            played += tick;
+            engine.advanceTo(std::min<qint64>(std::llround(played * 1000), milliseconds));
+            clock.advance(tick);
+        }
     }
 
     double grooveMarker() const { return screen->mainPlaybackProgressView->barCycleCompletion(); }
@@ -57,6 +57,7 @@ protected:
     ManualClock clock;
     TemporaryProgressStore progress;
     std::unique_ptr<FillViewController> screen;
+    double played = 0;
 };
 
 TEST_F(FillViewControllerTest, SetUpFollowsTheGroovesLength) {
@@ -87,7 +88,7 @@ TEST_F(FillViewControllerTest, SetUpFollowsTheGroovesLength) {
 TEST_F(FillViewControllerTest, PlayingWritesTheChosenFillsCycleAndStopsAgain) {
     const Pattern& pattern = shippedPatternWithFills(1);
     open(pattern, 120);
-    screen->playButtonAction(screen->playButton);
+    screen->playButtonAction();
 
     ASSERT_EQ(engine.writes, 1);
     const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(pattern, 1);
@@ -96,32 +97,36 @@ TEST_F(FillViewControllerTest, PlayingWritesTheChosenFillsCycleAndStopsAgain) {
     EXPECT_EQ(engine.lastFlags, (ChannelFlags{true, true, true, true, false, false}));
     EXPECT_EQ(screen->playButtonSymbol(), QStringLiteral("stop.fill"));
     EXPECT_TRUE(screen->isPlaybackTimerRunning());
-    EXPECT_EQ(command("playButtonAction:")->text(), QStringLiteral("Stop"));
+    EXPECT_EQ(command(LessonCommand::playStop)->text(), QStringLiteral("Stop"));
 
-    screen->playButtonAction(screen->playButton);
+    screen->playButtonAction();
     EXPECT_FALSE(engine.playing);
     EXPECT_FALSE(screen->isPlaybackTimerRunning());
     EXPECT_EQ(screen->playButtonSymbol(), QStringLiteral("play.fill"));
-    EXPECT_EQ(command("playButtonAction:")->text(), QStringLiteral("Play"));
+    EXPECT_EQ(command(LessonCommand::playStop)->text(), QStringLiteral("Play"));
 }
 
 TEST_F(FillViewControllerTest, MarkersMoveOverTheGrooveThenTheFill) {
     open(shippedPatternWithFills(1), 120);
-    screen->playButtonAction(nullptr);
-    // 4/4 at 120: a 2000 ms count-in, then units of 2000 ms, the second the fill.
-    playAt(1000);
+    screen->playButtonAction();
+    // 4/4 at 120: a 2000 ms count-in, then units of 2000 ms, the second the
+    // fill. Each marker is where the sound is, within a frame.
+    const double frame = tick * 1000 / 2000;
+    playUntil(1000);
     EXPECT_LT(grooveMarker(), 0);
     EXPECT_LT(pageMarker(), 0);
-    playAt(2500);
-    EXPECT_DOUBLE_EQ(grooveMarker(), 0.25);
+    playUntil(2500);
+    EXPECT_NEAR(grooveMarker(), 0.25, frame);
     EXPECT_LT(pageMarker(), 0);
-    playAt(5000);
+    playUntil(5000);
     EXPECT_LT(grooveMarker(), 0);
-    EXPECT_DOUBLE_EQ(pageMarker(), 0.5);
+    EXPECT_NEAR(pageMarker(), 0.5, frame);
+    const double held = pageMarker();
     progress.store->setShowPositionMarker(false);
-    playAt(6500);
-    EXPECT_DOUBLE_EQ(pageMarker(), 0.5);
-    playAt(engine.length);
+    playUntil(5500);
+    EXPECT_DOUBLE_EQ(pageMarker(), held);
+    engine.advanceTo(engine.length);
+    clock.advance(tick);
     EXPECT_FALSE(engine.playing);
     EXPECT_FALSE(screen->isPlaybackTimerRunning());
 }
@@ -129,35 +134,35 @@ TEST_F(FillViewControllerTest, MarkersMoveOverTheGrooveThenTheFill) {
 TEST_F(FillViewControllerTest, ChangingPageOrBarsStopsAndTheNextStartUsesTheChoice) {
     const Pattern& pattern = shippedPatternWithFills(1);
     open(pattern, 100);
-    screen->playButtonAction(nullptr);
+    screen->playButtonAction();
     screen->pageDidChange(0); // a scroll that stays on the page changes nothing
     EXPECT_TRUE(engine.playing);
     screen->pageDidChange(1);
     EXPECT_FALSE(engine.playing);
     EXPECT_EQ(screen->fillsPageControl->currentPage(), 1);
 
-    screen->playButtonAction(nullptr);
+    screen->playButtonAction();
     EXPECT_EQ(engine.lastFile,
               PatternFile::fills(pattern, pattern.fills->at(1), FillsDisplay::cycleForSegment(pattern, 1), 100));
     screen->barsSegmentedControl->findChild<QAbstractButton*>(QStringLiteral("barsSegment3"))->click();
     EXPECT_FALSE(engine.playing);
-    screen->playButtonAction(nullptr);
+    screen->playButtonAction();
     EXPECT_EQ(engine.lastFile,
               PatternFile::fills(pattern, pattern.fills->at(1), FillsDisplay::cycleForSegment(pattern, 3), 100));
 }
 
 TEST_F(FillViewControllerTest, MutesReachTheEngineAndTheButtonsFollowAMomentLater) {
     open(shippedPatternWithFills(1), 100);
-    screen->playButtonAction(nullptr);
-    command("toggleMetronome:")->trigger();
-    command("toggleLeftHand:")->trigger();
+    screen->playButtonAction();
+    command(LessonCommand::muteMetronome)->trigger();
+    command(LessonCommand::muteLeftHand)->trigger();
     EXPECT_EQ(engine.mutes, (std::vector<std::pair<bool, int>>{{false, 4}, {true, 0}}));
     EXPECT_TRUE(screen->metronomeButton->isChecked());
     clock.advance(0.01);
     EXPECT_FALSE(screen->metronomeButton->isChecked());
     EXPECT_TRUE(screen->lhButton->isChecked());
-    EXPECT_TRUE(command("toggleMetronome:")->isChecked());
-    EXPECT_FALSE(command("toggleLeftHand:")->isChecked());
+    EXPECT_TRUE(command(LessonCommand::muteMetronome)->isChecked());
+    EXPECT_FALSE(command(LessonCommand::muteLeftHand)->isChecked());
 
     screen->lfButton->click();
     EXPECT_EQ(engine.mutes.back(), (std::pair<bool, int>{true, 1}));
@@ -167,13 +172,13 @@ TEST_F(FillViewControllerTest, MutesReachTheEngineAndTheButtonsFollowAMomentLate
 
 TEST_F(FillViewControllerTest, TempoKeysStepWithinTheLimits) {
     open(shippedPatternWithFills(1), 299);
-    command("incrementTempo:")->trigger();
-    command("incrementTempo:")->trigger();
+    command(LessonCommand::incrementTempo)->trigger();
+    command(LessonCommand::incrementTempo)->trigger();
     EXPECT_EQ(screen->userTempo(), 300);
     EXPECT_EQ(screen->tempoLabel->text(), QStringLiteral("300"));
     screen->setUserTempo(31);
-    command("decrementTempo:")->trigger();
-    command("decrementTempo:")->trigger();
+    command(LessonCommand::decrementTempo)->trigger();
+    command(LessonCommand::decrementTempo)->trigger();
     EXPECT_EQ(screen->userTempo(), 30);
     EXPECT_EQ(screen->tempoLabel->text(), QStringLiteral("030"));
 }
@@ -183,7 +188,7 @@ TEST_F(FillViewControllerTest, NoSoundLeavesThePlayButtonUsable) {
     for (const bool writable : {false, true}) {
         engine.failWrite = !writable;
         engine.failPlay = true;
-        screen->playButtonAction(nullptr);
+        screen->playButtonAction();
         EXPECT_FALSE(screen->playButton->isHidden()) << writable;
         EXPECT_TRUE(screen->activityIndicator->isHidden()) << writable;
         EXPECT_FALSE(screen->isPlaybackTimerRunning()) << writable;
@@ -208,10 +213,10 @@ TEST_F(FillViewControllerTest, KeyCommandsHaveTheirTitlesAndKeys) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(commands[static_cast<qsizetype>(i)]->text(), expected[i].first);
         EXPECT_EQ(commands[static_cast<qsizetype>(i)]->shortcut(), expected[i].second);
-        EXPECT_TRUE(screen->canPerformAction(commands[static_cast<qsizetype>(i)]->objectName().toLatin1()));
+        EXPECT_TRUE(commands[static_cast<qsizetype>(i)]->isEnabled());
     }
-    EXPECT_FALSE(screen->canPerformAction("toggleBass:"));
-    EXPECT_FALSE(screen->canPerformAction("openFills"));
+    EXPECT_FALSE(screen->commands().has(LessonCommand::muteBass));
+    EXPECT_FALSE(screen->commands().has(LessonCommand::showFills));
 }
 
 TEST(FillViewControllerDeathTest, MissingFillPictureStopsTheProgram) {
@@ -222,7 +227,7 @@ TEST(FillViewControllerDeathTest, MissingFillPictureStopsTheProgram) {
     TemporaryProgressStore progress;
     EXPECT_EXIT(
         {
-            FillViewController screen({&engine, &clock, progress.store.get()});
+            FillViewController screen(engine.services(&clock, progress.store.get()));
             screen.pattern = pattern;
             screen.setUserTempo(100);
             screen.resize(900, 600);

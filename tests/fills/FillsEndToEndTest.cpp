@@ -1,9 +1,13 @@
 #include "FillsTestSupport.h"
 
+#include "catalogue/DataStore.h"
 #include "fills/FillViewController.h"
+#include "fills/FillsOnRequest.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/PlaybackProgressView.h"
+#include "platform/KeyValueStore.h"
 #include "platform/widgets/NavigationStack.h"
+#include "progress/ProgressStore.h"
 #include "sound/AudioPlayback.h"
 
 #include <QApplication>
@@ -40,15 +44,20 @@ bool isShown(double completion) {
 // marker is hidden.
 TEST(FillsEndToEnd, FillPageMarkerRunsDuringTheFillBar) {
     QTemporaryDir settingsFolder;
-    qputenv("QUINTAVO_SETTINGS_FILE", settingsFolder.filePath(QStringLiteral("settings.json")).toUtf8());
     qputenv("QUINTAVO_AUDIO_DRIVER", "file");
     qputenv("QUINTAVO_AUDIO_FILE", "/dev/null");
-    ProgressStore::standard().registerDefaultSettings();
-    registerFillsPlayer();
+    KeyValueStore settings(settingsFolder.filePath(QStringLiteral("settings.json")));
+    ProgressStore store(settings, DataStore::shared());
+    store.registerDefaultSettings();
+    AudioPlayback engine;
+    PracticeServices services;
+    services.engine = &engine;
+    services.store = &store;
 
     const Pattern& groove = shippedPatternWithFills(1);
     ASSERT_FALSE(groove.identifier.isEmpty());
-    auto* lesson = new LessonViewController;
+    auto* lesson = new LessonViewController(services);
+    openFillsOnRequest(*lesson, services);
     lesson->pattern = groove;
     NavigationStack window(lesson);
     window.resize(1280, 800);
@@ -63,8 +72,8 @@ TEST(FillsEndToEnd, FillPageMarkerRunsDuringTheFillBar) {
     }));
     EXPECT_EQ(fills->userTempo(), groove.tempo);
 
-    fills->playButtonAction(nullptr);
-    ASSERT_TRUE(AudioPlayback::shared().isPlaying());
+    fills->playButtonAction();
+    ASSERT_TRUE(engine.isPlaying());
     double firstFillPosition = -1.0;
     ASSERT_TRUE(runUntil([&] {
         const double page = fills->currentPageMarker()->barCycleCompletion();
@@ -79,7 +88,7 @@ TEST(FillsEndToEnd, FillPageMarkerRunsDuringTheFillBar) {
     // Closing the lesson stops the fills player too.
     window.hide();
     QApplication::processEvents();
-    EXPECT_FALSE(AudioPlayback::shared().isPlaying());
+    EXPECT_FALSE(engine.isPlaying());
     EXPECT_FALSE(fills->isPlaybackTimerRunning());
 }
 

@@ -62,15 +62,20 @@ struct RecordingFixture {
     RecordingFixture() {
         store.registerDefaultSettings();
         store.setIsCountInEnabled(true);
-        setPracticeSessionHandler([this](const PracticeSession& session) { recorder.record(session); });
     }
-    ~RecordingFixture() { setPracticeSessionHandler({}); }
+    // What the program gives a practice screen: finished playbacks go to
+    // the journal.
+    PracticeServices services() {
+        PracticeServices given = engine.services(&clock, &store);
+        given.recordSession = [this](const PracticeSession& session) { recorder.record(session); };
+        return given;
+    }
 
     // The playback position moves on with the clock, in 60 Hz ticks.
     void playFor(double seconds) {
         const int ticks = static_cast<int>(seconds * 60);
         for (int i = 0; i < ticks; ++i) {
-            engine.position += 1000 / 60;
+            engine.advance(1000 / 60);
             clock.advance(1.0 / 60);
         }
     }
@@ -91,7 +96,7 @@ TEST(JournalRecording, EveryPlaybackOfTenSecondsOrMoreBecomesOneEntry) {
         const Pattern pattern = c.fills ? shippedPatternWithFills() : lessonPattern("Grooves", "4/4");
         std::unique_ptr<Screen> screen;
         if (c.fills) {
-            auto* player = new FillViewController({&fixture.engine, &fixture.clock, &fixture.store});
+            auto* player = new FillViewController(fixture.services());
             screen.reset(player);
             player->pattern = pattern;
             player->setUserTempo(100);
@@ -102,7 +107,7 @@ TEST(JournalRecording, EveryPlaybackOfTenSecondsOrMoreBecomesOneEntry) {
             fixture.playFor(c.seconds);
             player->stopFillPlayback();
         } else {
-            auto* lesson = new LessonViewController({&fixture.engine, &fixture.clock, &fixture.store});
+            auto* lesson = new LessonViewController(fixture.services());
             screen.reset(lesson);
             lesson->pattern = pattern;
             lesson->setupUI();
@@ -134,15 +139,15 @@ TEST(JournalRecording, ALessonEntryKeepsTheTrainersTempoTheMutesAndTheTimer) {
     fixture.store.setPracticeTempoInterval(7);
     fixture.store.setIsBassLineMuted(false);
     fixture.store.setIsCountInEnabled(false);
-    LessonViewController lesson({&fixture.engine, &fixture.clock, &fixture.store});
+    LessonViewController lesson(fixture.services());
     lesson.pattern = lessonPattern("Grooves", "4/4");
     lesson.setupUI();
     lesson.play();
     fixture.clock.advance(0.01);
     fixture.playFor(5);
-    lesson.toggleLeftHand(nullptr);
+    lesson.muteUnmuteChannels(0);
     fixture.playFor(1);
-    lesson.toggleLeftHand(nullptr);
+    lesson.muteUnmuteChannels(0);
     // The one-minute timer stops the playback on its own.
     fixture.playFor(70);
     ASSERT_FALSE(lesson.isPositionTimerRunning());
@@ -316,7 +321,7 @@ TEST(JournalScreen, DeletingAsksFirstAndExportWritesTheCsv) {
 }
 
 TEST(JournalScreen, TheSettingsRowOpensTheJournal) {
-    JournalFixture fixture;
+    ScreenFixture fixture;
     Screen settings;
     auto* section = new JournalSettingsSection(fixture.recorder, &settings);
     settings.show();

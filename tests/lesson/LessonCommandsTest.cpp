@@ -6,7 +6,7 @@
 #include "lesson/DetailsViewController.h"
 #include "lesson/LessonViewController.h"
 #include "platform/KeyValueStore.h"
-#include "platform/NotificationCenter.h"
+#include "lesson/PlayerCommands.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/NavigationStack.h"
 #include "progress/ProgressStore.h"
@@ -56,7 +56,7 @@ protected:
     void SetUp() override { store.registerDefaultSettings(); }
 
     LessonViewController& open(const Pattern& pattern, bool favorites = false) {
-        lesson = new LessonViewController({&engine, &clock, &store});
+        lesson = new LessonViewController(engine.services(&clock, &store));
         lesson->pattern = pattern;
         lesson->isFavorites = favorites;
         window = std::make_unique<NavigationStack>(lesson);
@@ -66,12 +66,7 @@ protected:
         return *lesson;
     }
 
-    QAction* command(const char* action) const {
-        for (QAction* candidate : lesson->keyCommands())
-            if (candidate->objectName() == QLatin1StringView(action))
-                return candidate;
-        return nullptr;
-    }
+    QAction* command(LessonCommand which) const { return lesson->command(which); }
 
     QString hudText() const {
         for (QObject* child : window->children())
@@ -110,18 +105,17 @@ TEST_F(LessonCommandsTest, FavoriteGoesToTheEndAndComesOffAgain) {
     store.setFavorites({rock.patterns.at(2).identifier});
     open(shown);
     int announcements = 0;
-    NotificationCenter::defaultCenter().observe(NotificationName::favoritesDidChange, lesson,
-                                                [&announcements] { ++announcements; });
+    QObject::connect(&store, &ProgressStore::favoritesChanged, lesson, [&announcements] { ++announcements; });
 
-    lesson->toggleFavorite(lesson->favoriteButton);
+    lesson->toggleFavorite();
     EXPECT_EQ(store.favorites(), (QStringList{rock.patterns.at(2).identifier, shown.identifier}));
     EXPECT_EQ(hudText(), QStringLiteral("Added to Favorites"));
-    EXPECT_EQ(command("toggleFavorite:")->text(), QStringLiteral("Remove from Favorites"));
+    EXPECT_EQ(command(LessonCommand::toggleFavorite)->text(), QStringLiteral("Remove from Favorites"));
 
-    lesson->toggleFavorite(lesson->favoriteButton);
+    lesson->toggleFavorite();
     EXPECT_EQ(store.favorites(), QStringList{rock.patterns.at(2).identifier});
     EXPECT_EQ(hudText(), QStringLiteral("Removed from Favorites"));
-    EXPECT_EQ(command("toggleFavorite:")->text(), QStringLiteral("Add to Favorites"));
+    EXPECT_EQ(command(LessonCommand::toggleFavorite)->text(), QStringLiteral("Add to Favorites"));
     EXPECT_EQ(announcements, 2);
 }
 
@@ -129,14 +123,13 @@ TEST_F(LessonCommandsTest, CompletionFlipsWithItsHuds) {
     const Pattern& groove = shippedSubGenreOf(QStringLiteral("Rock & Pop"), 1).patterns.first();
     open(groove);
     int announcements = 0;
-    NotificationCenter::defaultCenter().observe(NotificationName::completion, lesson,
-                                                [&announcements] { ++announcements; });
-    command("toggleCompletion:")->trigger();
+    QObject::connect(&store, &ProgressStore::completionChanged, lesson, [&announcements] { ++announcements; });
+    command(LessonCommand::toggleCompletion)->trigger();
     EXPECT_TRUE(store.isComplete(groove));
     EXPECT_EQ(hudText(), QStringLiteral("Completed"));
     QApplication::processEvents();
-    EXPECT_EQ(command("toggleCompletion:")->text(), QStringLiteral("Mark as Not Completed"));
-    command("toggleCompletion:")->trigger();
+    EXPECT_EQ(command(LessonCommand::toggleCompletion)->text(), QStringLiteral("Mark as Not Completed"));
+    command(LessonCommand::toggleCompletion)->trigger();
     EXPECT_FALSE(store.isComplete(groove));
     EXPECT_EQ(hudText(), QStringLiteral("Marked as Incomplete"));
     EXPECT_EQ(announcements, 2);
@@ -147,11 +140,11 @@ TEST_F(LessonCommandsTest, RudimentHidesCompletionAndItsInfoStartsWithDetails) {
     open(rudiment);
     EXPECT_FALSE(lesson->completeButton->isVisible());
     EXPECT_TRUE(lesson->favoriteButton->isVisible());
-    EXPECT_FALSE(command("toggleCompletion:")->isEnabled());
-    command("toggleCompletion:")->trigger();
+    EXPECT_FALSE(command(LessonCommand::toggleCompletion)->isEnabled());
+    command(LessonCommand::toggleCompletion)->trigger();
     EXPECT_FALSE(store.isComplete(rudiment));
 
-    command("showInfoPanel:")->trigger();
+    command(LessonCommand::showInfo)->trigger();
     auto* panel = qobject_cast<NavigationStack*>(lesson->presentedScreen());
     ASSERT_NE(panel, nullptr);
     auto* details = qobject_cast<DetailsViewController*>(panel->rootScreen());
@@ -163,34 +156,40 @@ TEST_F(LessonCommandsTest, FullScreenVideoLeavesOnlyPlay) {
     open(shippedSubGenreOf(QStringLiteral("Rock & Pop"), 1).patterns.first());
     lesson->setVideoFullScreen(true);
     for (QAction* candidate : lesson->keyCommands())
-        EXPECT_EQ(candidate->isEnabled(), candidate->objectName() == QStringLiteral("play"))
-            << candidate->objectName().toStdString();
+        EXPECT_EQ(candidate->isEnabled(), candidate == command(LessonCommand::playStop))
+            << candidate->text().toStdString();
     const qint64 tempo = lesson->userTempo();
-    command("incrementTempo:")->trigger();
+    command(LessonCommand::incrementTempo)->trigger();
     EXPECT_EQ(lesson->userTempo(), tempo);
-    // A menu bar's copies of the commands ask the screen too.
+    // Held by the menu bar, the same actions stay disabled.
     const QString shown = lesson->pattern.identifier;
-    const QList<QAction*> menuCopies = LessonViewController::viewKeyCommands(lesson, lesson);
-    menuCopies.at(1)->trigger(); // "Next"
+    lesson->commands().setWindowWide(true);
+    command(LessonCommand::next)->trigger();
     EXPECT_EQ(lesson->pattern.identifier, shown);
+    lesson->commands().setWindowWide(false);
     lesson->setVideoFullScreen(false);
-    menuCopies.at(1)->trigger();
+    command(LessonCommand::next)->trigger();
     EXPECT_NE(lesson->pattern.identifier, shown);
-    EXPECT_TRUE(command("goToNext:")->isEnabled());
+    EXPECT_TRUE(command(LessonCommand::next)->isEnabled());
 }
 
 TEST_F(LessonCommandsTest, NextAndPreviousWalkTheListWithoutWrapping) {
     const SubGenre& rock = shippedSubGenreOf(QStringLiteral("Rock & Pop"), 3);
     open(rock.patterns.first());
-    command("goToPrevious:")->trigger();
+    command(LessonCommand::previous)->trigger();
     EXPECT_EQ(lesson->pattern.identifier, rock.patterns.first().identifier);
-    command("goToNext:")->trigger();
+    // Turning the page stops what plays.
+    lesson->play();
+    clock.advance(0.02);
+    ASSERT_TRUE(engine.playing);
+    command(LessonCommand::next)->trigger();
     EXPECT_EQ(lesson->pattern.identifier, rock.patterns.at(1).identifier);
-    EXPECT_GE(engine.stops, 1);
+    EXPECT_FALSE(engine.playing);
+    EXPECT_EQ(lesson->playButtonSymbol(), QStringLiteral("play.fill"));
 
     lesson->pattern = rock.patterns.last();
     lesson->setupUI();
-    command("goToNext:")->trigger();
+    command(LessonCommand::next)->trigger();
     EXPECT_EQ(lesson->pattern.identifier, rock.patterns.last().identifier);
 }
 
@@ -200,17 +199,17 @@ TEST_F(LessonCommandsTest, FavoritesOrderCarriesAcrossSubGenresAndPastARemovedEn
     const Pattern& latin = shippedSubGenreOf(QStringLiteral("Latin & World"), 1).patterns.first();
     store.setFavorites({latin.identifier, rock.identifier, jazz.identifier});
     open(rock, true);
-    command("goToNext:")->trigger();
+    command(LessonCommand::next)->trigger();
     EXPECT_EQ(lesson->pattern.identifier, jazz.identifier);
 
     // The shown favourite is removed elsewhere: its neighbours stay reachable.
     store.setFavorites({latin.identifier, rock.identifier});
-    NotificationCenter::defaultCenter().post(NotificationName::favoritesDidChange);
-    command("goToPrevious:")->trigger();
+    emit store.favoritesChanged();
+    command(LessonCommand::previous)->trigger();
     EXPECT_EQ(lesson->pattern.identifier, rock.identifier);
     store.setFavorites({latin.identifier, jazz.identifier});
-    NotificationCenter::defaultCenter().post(NotificationName::favoritesDidChange);
-    command("goToNext:")->trigger();
+    emit store.favoritesChanged();
+    command(LessonCommand::next)->trigger();
     EXPECT_EQ(lesson->pattern.identifier, jazz.identifier);
 }
 
@@ -232,7 +231,7 @@ TEST_F(LessonCommandsTest, OpenPopupIsDismissedBeforeTheFavoriteToggles) {
     open(groove);
     lesson->showPracticeTimerPopup(lesson->practiceTimerButton);
     ASSERT_NE(lesson->presentedScreen(), nullptr);
-    lesson->toggleFavorite(lesson->favoriteButton);
+    lesson->toggleFavorite();
     EXPECT_FALSE(store.isFavorite(groove));
     ASSERT_TRUE(runUntil([&] { return store.isFavorite(groove); }));
     EXPECT_EQ(lesson->presentedScreen(), nullptr);
@@ -249,22 +248,21 @@ TEST_F(LessonCommandsTest, ResizeClosesAPopover) {
 TEST_F(LessonCommandsTest, FillsOpenAsASheetWithTheLessonsTempo) {
     Screen* made = nullptr;
     qint64 givenTempo = 0;
-    LessonViewController::fillsPlayerFactory = [&](const Pattern&, qint64 tempo) {
-        givenTempo = tempo;
-        made = new Screen;
-        return made;
-    };
     const SubGenre& rock = shippedSubGenreOf(QStringLiteral("Rock & Pop"), 1);
     open(rock.patterns.first());
-    command("incrementTempo:")->trigger();
+    QObject::connect(lesson, &LessonViewController::fillsRequested, lesson, [&](const Pattern&, qint64 tempo) {
+        givenTempo = tempo;
+        made = new Screen;
+        lesson->presentSheet(made, false);
+    });
+    command(LessonCommand::incrementTempo)->trigger();
     lesson->play();
     clock.advance(0.02);
     ASSERT_TRUE(engine.playing);
-    command("openFills")->trigger();
+    command(LessonCommand::showFills)->trigger();
     EXPECT_FALSE(engine.playing);
     EXPECT_EQ(lesson->presentedScreen(), made);
     EXPECT_EQ(givenTempo, rock.patterns.first().tempo + 1);
-    LessonViewController::fillsPlayerFactory = nullptr;
 
     Pattern withoutFills = rock.patterns.first();
     withoutFills.fills.reset();
@@ -272,40 +270,38 @@ TEST_F(LessonCommandsTest, FillsOpenAsASheetWithTheLessonsTempo) {
     ASSERT_TRUE(runUntil([&] { return lesson->presentedScreen() == nullptr; }));
     lesson->pattern = withoutFills;
     lesson->setupUI();
-    EXPECT_FALSE(command("openFills")->isEnabled());
+    EXPECT_FALSE(command(LessonCommand::showFills)->isEnabled());
     lesson->openFills();
     EXPECT_EQ(hudText(), QStringLiteral("No fills for this groove"));
 }
 
 TEST_F(LessonCommandsTest, ViewAndPatternCommandsHaveTheirKeys) {
     open(shippedSubGenreOf(QStringLiteral("Rock & Pop"), 1).patterns.first());
-    const std::vector<std::tuple<const char*, const char*, QKeySequence>> expected{
-        {"toggleVideoDrumSetView:", "Show", QKeySequence(Qt::Key_Tab)},
-        {"goToNext:", "Next", QKeySequence(Qt::Key_Right)},
-        {"goToPrevious:", "Previous", QKeySequence(Qt::Key_Left)},
-        {"showInfoPanel:", "Show Info", QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {"openFills", "Show Fills", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {"toggleCompletion:", "Mark as", QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {"toggleFavorite:", "Add to Favorites", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+    const std::vector<std::tuple<LessonCommand, const char*, QKeySequence>> expected{
+        {LessonCommand::toggleVideoDrumSet, "Show", QKeySequence(Qt::Key_Tab)},
+        {LessonCommand::next, "Next", QKeySequence(Qt::Key_Right)},
+        {LessonCommand::previous, "Previous", QKeySequence(Qt::Key_Left)},
+        {LessonCommand::showInfo, "Show Info", QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {LessonCommand::showFills, "Show Fills", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {LessonCommand::toggleCompletion, "Mark as", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {LessonCommand::toggleFavorite, "Add to Favorites", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
     };
-    const QList<QAction*> lists =
-        LessonViewController::viewKeyCommands(nullptr) + LessonViewController::patternKeyCommands(nullptr);
+    const QList<QAction*> lists = lesson->commands().view() + lesson->commands().pattern();
     ASSERT_EQ(lists.size(), static_cast<qsizetype>(expected.size()));
     for (qsizetype i = 0; i < lists.size(); ++i) {
-        const auto& [action, title, key] = expected[static_cast<std::size_t>(i)];
-        EXPECT_EQ(lists[i]->objectName(), QLatin1StringView(action));
-        EXPECT_TRUE(lists[i]->text().startsWith(QLatin1StringView(title))) << action;
-        EXPECT_EQ(lists[i]->shortcut(), key) << action;
-        delete lists[i];
+        const auto& [which, title, key] = expected[static_cast<std::size_t>(i)];
+        EXPECT_EQ(lists[i], command(which));
+        EXPECT_TRUE(lists[i]->text().startsWith(QLatin1StringView(title))) << title;
+        EXPECT_EQ(lists[i]->shortcut(), key) << title;
     }
     store.setShowDrumSetView(false);
-    command("toggleVideoDrumSetView:")->trigger();
+    command(LessonCommand::toggleVideoDrumSet)->trigger();
     QApplication::processEvents();
     EXPECT_TRUE(store.showDrumSetView());
-    EXPECT_EQ(command("toggleVideoDrumSetView:")->text(), QStringLiteral("Show Video"));
-    command("toggleVideoDrumSetView:")->trigger();
+    EXPECT_EQ(command(LessonCommand::toggleVideoDrumSet)->text(), QStringLiteral("Show Video"));
+    command(LessonCommand::toggleVideoDrumSet)->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(command("toggleVideoDrumSetView:")->text(), QStringLiteral("Show Drum Set"));
+    EXPECT_EQ(command(LessonCommand::toggleVideoDrumSet)->text(), QStringLiteral("Show Drum Set"));
 }
 
 } // namespace

@@ -32,15 +32,17 @@ struct PlayAlongFixture {
     qint64 now = 1'000'000 * ms;
     std::unique_ptr<LessonViewController> lesson;
     std::vector<ScoreSummary> summaries;
+    std::vector<PracticeSession> sessions;
 
     PlayAlongFixture() {
         store.registerDefaultSettings();
         store.setIsCountInEnabled(true);
-        LessonViewController::playAlongFactory = [this](QObject* parent) {
+        PracticeServices services = engine.services(&clock, &store);
+        services.makePlayAlong = [this](QObject* parent) {
             return new PlayAlong(nullptr, settings, [this] { return now; }, parent);
         };
-        lesson = std::make_unique<LessonViewController>(LessonViewController::Dependencies{&engine, &clock, &store});
-        LessonViewController::playAlongFactory = nullptr;
+        services.recordSession = [this](const PracticeSession& session) { sessions.push_back(session); };
+        lesson = std::make_unique<LessonViewController>(services);
         lesson->pattern = groove();
         lesson->setupUI();
         QObject::connect(lesson.get(), &LessonViewController::scoredPlaybackStopped,
@@ -63,7 +65,7 @@ struct PlayAlongFixture {
     }
 
     // The first bar marker is heard now: bar 1 starts.
-    void firstBarHeard() { engine.handler(Limb::leftFoot, 24); }
+    void firstBarHeard() { engine.hit(Limb::leftFoot, 24); }
 
     std::vector<PracticeFileStrokes::Stroke> firstBarStrokes(qint64* ticksToNanoseconds) const {
         const auto strokes = PracticeFileStrokes::read(engine.lastFile, 4, true);
@@ -134,8 +136,7 @@ TEST(LessonPlayAlong, ListeningWithoutPlayingGivesNoSummary) {
 
 TEST(LessonPlayAlong, TheJournalSessionCarriesTheJudgement) {
     PlayAlongFixture fixture;
-    std::vector<PracticeSession> sessions;
-    setPracticeSessionHandler([&sessions](const PracticeSession& session) { sessions.push_back(session); });
+    const std::vector<PracticeSession>& sessions = fixture.sessions;
     fixture.pressPlay();
     const qint64 barStart = fixture.now;
     fixture.firstBarHeard();
@@ -149,7 +150,6 @@ TEST(LessonPlayAlong, TheJournalSessionCarriesTheJudgement) {
     fixture.now = barStart + 1920 * tickNanoseconds;
     fixture.clock.advance(12.0);
     fixture.lesson->stopPlayback();
-    setPracticeSessionHandler({});
 
     ASSERT_EQ(fixture.summaries.size(), 1u);
     ASSERT_EQ(sessions.size(), 1u);
@@ -165,13 +165,11 @@ TEST(LessonPlayAlong, TheJournalSessionCarriesTheJudgement) {
 
 TEST(LessonPlayAlong, AnUnscoredSessionHasNoJudgement) {
     PlayAlongFixture fixture;
-    std::vector<PracticeSession> sessions;
-    setPracticeSessionHandler([&sessions](const PracticeSession& session) { sessions.push_back(session); });
+    const std::vector<PracticeSession>& sessions = fixture.sessions;
     fixture.pressPlay();
     fixture.firstBarHeard();
     fixture.clock.advance(12.0);
     fixture.lesson->stopPlayback();
-    setPracticeSessionHandler({});
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_FALSE(sessions.front().score.has_value());
 }

@@ -5,6 +5,7 @@
 #include "drumkit/DrumSetView.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/NoAudioOutputNotice.h"
+#include "practice/LessonCommandRules.h"
 #include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
 #include "platform/KeyValueStore.h"
@@ -38,8 +39,9 @@ struct LessonFixture {
     explicit LessonFixture(const Pattern& pattern, bool countIn = true) {
         store.registerDefaultSettings();
         store.setIsCountInEnabled(countIn);
-        lesson = std::make_unique<LessonViewController>(
-            LessonViewController::Dependencies{&engine, &clock, &store});
+        PracticeServices services = engine.services(&clock, &store);
+        services.settings = &settings;
+        lesson = std::make_unique<LessonViewController>(services);
         lesson->pattern = pattern;
         lesson->setupUI();
     }
@@ -49,20 +51,16 @@ struct LessonFixture {
         lesson->play();
         clock.advance(0.02);
     }
-    // Playback position moves on; ticks follow at 60 Hz.
+    // Playback position moves on, its notes are heard; ticks follow at 60 Hz.
     void playFor(double seconds) {
         const int ticks = static_cast<int>(seconds * 60);
-        for (int i = 0; i < ticks; ++i) {
-            engine.position += 1000 / 60;
+        const qint64 from = engine.position;
+        for (int i = 1; i <= ticks; ++i) {
+            engine.advanceTo(from + i * 1000 / 60);
             clock.advance(1.0 / 60);
         }
     }
-    QAction* command(const char* action) const {
-        for (QAction* a : lesson->keyCommands())
-            if (a->objectName() == QLatin1String(action))
-                return a;
-        return nullptr;
-    }
+    QAction* command(LessonCommand which) const { return lesson->command(which); }
     QString hudText() const {
         for (QObject* child : lesson->window()->children())
             if (auto* hud = qobject_cast<Hud*>(child))
@@ -86,37 +84,37 @@ TEST(LessonScreen, TempoLabelAndKeyCommandSteps) {
         p.tempo = c.start;
         LessonFixture s(p);
         for (int i = 0; i < c.ups; ++i)
-            s.command("incrementTempo:")->trigger();
+            s.command(LessonCommand::incrementTempo)->trigger();
         for (int i = 0; i < c.downs; ++i)
-            s.command("decrementTempo:")->trigger();
+            s.command(LessonCommand::decrementTempo)->trigger();
         EXPECT_EQ(s.lesson->tempoLabel->text(), QString::fromLatin1(c.label)) << c.start;
     }
 }
 
 TEST(LessonScreen, PlayerKeyCommandsHaveTheirKeys) {
     LessonFixture s(lessonPattern("Rock", "4/4"));
-    const std::vector<std::pair<const char*, QKeySequence>> expected{
-        {"play", QKeySequence(Qt::Key_Space)},
-        {"incrementTempo:", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-        {"decrementTempo:", QKeySequence(Qt::CTRL | Qt::Key_Minus)},
-        {"toggleLeftHand:", QKeySequence(Qt::CTRL | Qt::Key_1)},
-        {"toggleLeftFoot:", QKeySequence(Qt::CTRL | Qt::Key_2)},
-        {"toggleRightFoot:", QKeySequence(Qt::CTRL | Qt::Key_3)},
-        {"toggleRightHand:", QKeySequence(Qt::CTRL | Qt::Key_4)},
-        {"toggleBass:", QKeySequence(Qt::CTRL | Qt::Key_5)},
-        {"toggleMetronome:", QKeySequence(Qt::CTRL | Qt::Key_6)},
+    const std::vector<std::pair<LessonCommand, QKeySequence>> expected{
+        {LessonCommand::playStop, QKeySequence(Qt::Key_Space)},
+        {LessonCommand::incrementTempo, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {LessonCommand::decrementTempo, QKeySequence(Qt::CTRL | Qt::Key_Minus)},
+        {LessonCommand::muteLeftHand, QKeySequence(Qt::CTRL | Qt::Key_1)},
+        {LessonCommand::muteLeftFoot, QKeySequence(Qt::CTRL | Qt::Key_2)},
+        {LessonCommand::muteRightFoot, QKeySequence(Qt::CTRL | Qt::Key_3)},
+        {LessonCommand::muteRightHand, QKeySequence(Qt::CTRL | Qt::Key_4)},
+        {LessonCommand::muteBass, QKeySequence(Qt::CTRL | Qt::Key_5)},
+        {LessonCommand::muteMetronome, QKeySequence(Qt::CTRL | Qt::Key_6)},
     };
-    for (const auto& [action, keys] : expected) {
-        QAction* a = s.command(action);
-        ASSERT_NE(a, nullptr) << action;
-        EXPECT_EQ(a->shortcut(), keys) << action;
+    for (const auto& [which, keys] : expected) {
+        QAction* a = s.command(which);
+        ASSERT_NE(a, nullptr) << static_cast<int>(which);
+        EXPECT_EQ(a->shortcut(), keys) << a->text().toStdString();
     }
     // Each key acts on the screen: Ctrl+1 mutes the left hand.
-    s.command("toggleLeftHand:")->trigger();
+    s.command(LessonCommand::muteLeftHand)->trigger();
     EXPECT_TRUE(s.lesson->muteArray()[0]);
     s.clock.advance(0.02);
     EXPECT_TRUE(s.lesson->leftHandButton->isChecked());
-    s.command("play")->trigger();
+    s.command(LessonCommand::playStop)->trigger();
     s.clock.advance(0.02);
     EXPECT_EQ(s.engine.plays, 1);
 }
@@ -147,8 +145,8 @@ TEST(LessonScreen, MetronomeMuteSurvivesARestartButNotANewSetUp) {
     s.store.setIsBassLineMuted(false);
     s.lesson->setupUI();
     EXPECT_EQ(s.lesson->muteArray(), (ChannelFlags{false, false, false, false, true, false}));
-    s.lesson->toggleMetronome(nullptr);
-    s.lesson->toggleBass(nullptr);
+    s.lesson->toggleMetronome();
+    s.lesson->toggleBass();
     EXPECT_EQ(s.engine.mutes, (std::vector<std::pair<bool, int>>{{false, 4}, {true, 5}}));
     s.pressPlay();
     s.lesson->play(); // stop
@@ -192,7 +190,7 @@ TEST(LessonScreen, TechniqueNeverStartsAudio) {
     EXPECT_FALSE(s.lesson->playerToolbar->isVisibleTo(s.lesson.get()));
     EXPECT_EQ(s.lesson->descriptionTextView->toPlainText(), QStringLiteral("Hold the stick loosely.\n\nLet it bounce."));
     s.lesson->play();
-    s.command("play")->trigger();
+    s.command(LessonCommand::playStop)->trigger();
     s.clock.advance(1.0);
     EXPECT_EQ(s.engine.writes, 0);
     EXPECT_EQ(s.engine.plays, 0);
@@ -215,7 +213,7 @@ TEST(LessonScreen, StopReturnsToTheTempoFromBeforeTheTrainer) {
         ASSERT_EQ(s.lesson->tempoLabel->text(), QStringLiteral("095"));
         EXPECT_EQ(s.engine.tempos, (std::vector<int>{85, 90, 95}));
         for (int i = 0; i < c.handStepsAt95; ++i)
-            s.command("incrementTempo:")->trigger();
+            s.command(LessonCommand::incrementTempo)->trigger();
         s.lesson->play(); // stop
         EXPECT_EQ(s.lesson->tempoLabel->text(), QString::fromLatin1(c.labelAfterStop));
         EXPECT_FALSE(s.lesson->userTempoStash());
@@ -299,8 +297,8 @@ TEST(LessonScreen, OutputGoingAwayWhilePlayingStopsAndSaysSo) {
     s.pressPlay();
     s.playFor(1.0);
     ASSERT_TRUE(s.lesson->isPositionTimerRunning());
-    ASSERT_TRUE(s.engine.outputLost);
-    s.engine.outputLost({QStringLiteral("jack"), QStringLiteral("the JACK server went away"), std::nullopt, true});
+    ASSERT_NE(s.engine.current(), nullptr);
+    s.engine.loseOutput({QStringLiteral("jack"), QStringLiteral("the JACK server went away"), std::nullopt, true});
     EXPECT_FALSE(s.lesson->isPositionTimerRunning());
     EXPECT_FALSE(s.engine.playing);
     EXPECT_EQ(s.lesson->playButtonSymbol(), QStringLiteral("play.fill"));
@@ -319,17 +317,40 @@ TEST(LessonScreen, EndOfTheFileStopsWithinOneTick) {
     EXPECT_LT(s.marker(), 0);
 }
 
-TEST(LessonScreen, BarMarkerRestartsTheCycleAndHitsGoToTheKit) {
+TEST(LessonScreen, TheMarkerIsWhereTheSoundIsAtEveryFrame) {
+    // 4/4 at 90: one pass of the groove lasts 8/3 s. The marker follows the
+    // time since the pass's bar marker was heard, not a count of ticks, so
+    // it neither lags within the bar nor jumps back at the bar line.
+    const double pass = 4 * 60.0 / 90;
+    for (const double seconds : {0.5, 1.0, 2.0, 2.5}) {
+        SCOPED_TRACE(seconds);
+        LessonFixture s(lessonPattern("Rock", "4/4"), false);
+        s.pressPlay();
+        s.engine.advanceTo(0); // the first pass's marker is heard now
+        const double markerHeard = s.clock.now();
+        double lastFrame = markerHeard;
+        QObject::connect(&s.lesson->player(), &PracticePlayer::positionChanged, s.lesson.get(),
+                         [&](const MarkerPlaces&) { lastFrame = s.clock.now(); });
+        s.playFor(seconds);
+        EXPECT_NEAR(s.marker(), (lastFrame - markerHeard) / pass, 1e-9);
+        EXPECT_GT(lastFrame - markerHeard, seconds - 0.02);
+    }
+    // Past the bar line the next pass begins at 0 again.
+    LessonFixture s(lessonPattern("Rock", "4/4"), false);
+    s.pressPlay();
+    s.playFor(pass + 0.5);
+    EXPECT_GE(s.marker(), 0.0);
+    EXPECT_LT(s.marker(), 0.55 / pass);
+}
+
+TEST(LessonScreen, HitsGoToTheKitAndStopClearsIt) {
     LessonFixture s(lessonPattern("Rock", "4/4"), false);
     s.pressPlay();
     // The hi-hat pedal is shown closed from the first beat, until stop.
     EXPECT_TRUE(s.lesson->drumSetView->animator().flags().hiHatFoot);
     s.playFor(1.0);
-    EXPECT_GT(s.lesson->positionIndicatorMilliseconds(), 0);
-    s.engine.handler(Limb::leftFoot, 24);
-    EXPECT_EQ(s.lesson->positionIndicatorMilliseconds(), 0);
     EXPECT_FALSE(s.lesson->drumSetView->animator().flags().snareRight);
-    s.engine.handler(Limb::rightHand, 38);
+    s.engine.hit(Limb::rightHand, 38);
     EXPECT_TRUE(s.lesson->drumSetView->animator().flags().snareRight);
     s.lesson->stopPlayback();
     EXPECT_FALSE(s.lesson->drumSetView->animator().flags().hiHatFoot);

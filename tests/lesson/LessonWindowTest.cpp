@@ -2,6 +2,9 @@
 #include "drumkit/DrumSetView.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/PlaybackProgressView.h"
+#include "practice/LessonClock.h"
+#include "practice/PracticeForm.h"
+#include "practice/PracticePlayer.h"
 #include "platform/KeyValueStore.h"
 #include "progress/ProgressStore.h"
 #include "sound/AudioPlayback.h"
@@ -12,6 +15,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 
 namespace quintavo {
@@ -30,24 +34,38 @@ bool runUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 
     return true;
 }
 
+// The lesson screen shown at the program's size over a real engine with
+// FluidSynth's file driver and a settings file of its own.
+class LessonWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        qputenv("QUINTAVO_AUDIO_DRIVER", "file");
+        qputenv("QUINTAVO_AUDIO_FILE", "/dev/null");
+        qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
+        store.registerDefaultSettings();
+        store.setIsCountInEnabled(false);
+        services.engine = &engine;
+        services.store = &store;
+        lesson = std::make_unique<LessonViewController>(services);
+        lesson->resize(1280, 800);
+        lesson->show();
+        ASSERT_TRUE(runUntil([&] { return lesson->isVisible(); }));
+    }
+
+    QTemporaryDir folder;
+    KeyValueStore settings{folder.filePath(QStringLiteral("settings.json"))};
+    ProgressStore store{settings, DataStore::shared()};
+    AudioPlayback engine;
+    PracticeServices services;
+    std::unique_ptr<LessonViewController> lesson;
+};
+
 // The whole road on the real window: the play button writes the file, the
 // real engine plays it through FluidSynth's file driver, the hits light the
 // kit and the marker runs over the notation.
-TEST(LessonWindow, PlayingAGrooveLightsTheKitAndMovesTheMarker) {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    qputenv("QUINTAVO_AUDIO_DRIVER", "file");
-    qputenv("QUINTAVO_AUDIO_FILE", "/dev/null");
-    qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8());
-    KeyValueStore settings(folder.filePath(QStringLiteral("settings.json")));
-    ProgressStore store(settings, DataStore::shared());
-    store.registerDefaultSettings();
-    store.setIsCountInEnabled(false);
-
-    LessonViewController lesson({nullptr, nullptr, &store});
-    lesson.resize(1280, 800);
-    lesson.show();
-    ASSERT_TRUE(runUntil([&] { return lesson.isVisible(); }));
+TEST_F(LessonWindow, PlayingAGrooveLightsTheKitAndMovesTheMarker) {
+    LessonViewController& lesson = *this->lesson;
     ASSERT_FALSE(lesson.pattern.midi.rightHand.isEmpty()) << "the first pattern is a groove";
 
     lesson.playButton->click();
@@ -65,12 +83,37 @@ TEST(LessonWindow, PlayingAGrooveLightsTheKitAndMovesTheMarker) {
     });
     EXPECT_TRUE(seen) << "kit lit: " << kitLit << ", marker places: " << markerPlaces.size();
     EXPECT_EQ(lesson.playButtonSymbol(), QStringLiteral("stop.fill"));
-    EXPECT_TRUE(AudioPlayback::shared().isPlaying());
+    EXPECT_TRUE(engine.isPlaying());
 
     lesson.playButton->click();
-    EXPECT_FALSE(AudioPlayback::shared().isPlaying());
+    EXPECT_FALSE(engine.isPlaying());
     EXPECT_EQ(lesson.playButtonSymbol(), QStringLiteral("play.fill"));
     EXPECT_LT(lesson.playbackProgressView->barCycleCompletion(), 0);
+}
+
+// Another player on the same engine (the fills player over the lesson, the
+// settings' test sound) plays in a session of its own: the lesson's kit
+// stays dark, and when that session ends nothing is left lit.
+TEST_F(LessonWindow, AnotherSessionNeverLightsTheLessonsKit) {
+    LessonViewController& lesson = *this->lesson;
+
+    // The lesson played once and stopped: its listeners are still alive.
+    lesson.playButton->click();
+    ASSERT_TRUE(runUntil([&] { return engine.isPlaying(); }));
+    lesson.playButton->click();
+
+    EventLoopClock clock;
+    PracticePlayer other(PracticePlayer::Dependencies{&engine, &clock, &store, {}, nullptr});
+    other.setForm(std::make_unique<LessonForm>(lesson.pattern));
+    int otherHits = 0;
+    QObject::connect(&other, &PracticePlayer::hitHeard, &other, [&otherHits] { ++otherHits; });
+    ASSERT_TRUE(other.start());
+    ASSERT_TRUE(runUntil([&] { return otherHits >= 8; }));
+    EXPECT_EQ(lesson.drumSetView->animator().flags(), DrumSetFlags{}) << "the lesson's kit stays dark";
+    EXPECT_EQ(lesson.playButtonSymbol(), QStringLiteral("play.fill"));
+    other.stop();
+    EXPECT_FALSE(engine.isPlaying());
+    EXPECT_EQ(lesson.drumSetView->animator().flags(), DrumSetFlags{});
 }
 
 } // namespace

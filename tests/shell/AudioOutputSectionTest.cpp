@@ -23,7 +23,7 @@ namespace {
 constexpr int testSoundLimitMilliseconds = 20'000;
 
 // The section against a real JACK server with its dummy back end, the
-// fixture's own settings file and the shared engine; the environment
+// fixture's own settings file and engine; the environment
 // variables that would override the choice are unset meanwhile.
 class AudioOutputSectionTest : public ShellFixture {
 protected:
@@ -33,13 +33,13 @@ protected:
         qunsetenv(AudioDriverSelection::driverVariable);
     }
     void TearDown() override {
-        AudioPlayback::shared().stop();
+        engine.stop();
         if (!savedDriver.isEmpty())
             qputenv(AudioDriverSelection::driverVariable, savedDriver);
     }
 
     std::unique_ptr<AudioOutputSection> section() {
-        return std::make_unique<AudioOutputSection>(store, AudioPlayback::shared());
+        return std::make_unique<AudioOutputSection>(store, engine);
     }
 
     static void choose(QComboBox* box, const QString& data) {
@@ -138,7 +138,7 @@ TEST_F(AudioOutputSectionTest, TestSoundPlaysThroughTheChoiceAndMeasuresTheLaten
     // Two of the dummy server's 1024-frame periods at 48 kHz.
     EXPECT_TRUE(shown->latencyLabel()->text().startsWith(QStringLiteral("43 ms, measured")))
         << shown->latencyLabel()->text().toStdString();
-    EXPECT_FALSE(AudioPlayback::shared().isPlaying());
+    EXPECT_FALSE(engine.isPlaying());
     EXPECT_TRUE(shown->testSoundButton()->isEnabled());
 }
 

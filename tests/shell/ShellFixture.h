@@ -2,8 +2,10 @@
 
 #include "catalogue/DataStore.h"
 #include "platform/KeyValueStore.h"
+#include "practice/PracticeServices.h"
 #include "progress/ProgressStore.h"
 #include "shell/ShellContext.h"
+#include "sound/AudioPlayback.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,13 +48,18 @@ struct ManualScheduler {
 };
 
 // The shipped catalogue with a fresh settings file in a temporary folder, a
-// notification centre of the test's own and a hand-run scheduler.
+// hand-run scheduler and an engine of the test's own.
 class ShellFixture : public ::testing::Test {
 protected:
     ShellFixture()
         : store(folder.filePath(QStringLiteral("settings.json"))), progress(store, DataStore::shared()),
           context{DataStore::shared(), store, progress, scheduler.scheduler()} {
         progress.registerDefaultSettings();
+        practice.engine = &engine;
+        practice.store = &progress;
+        practice.settings = &store;
+        context.practice = &practice;
+        context.engine = &engine;
     }
 
     const DataStore& catalogue() const { return DataStore::shared(); }
@@ -78,6 +85,9 @@ protected:
     ProgressStore progress;
     ManualScheduler scheduler;
     ShellContext context;
+    // A real engine, idle unless a test plays: lesson screens need one.
+    AudioPlayback engine;
+    PracticeServices practice;
 };
 
 } // namespace quintavo

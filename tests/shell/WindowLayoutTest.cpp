@@ -9,8 +9,8 @@
 #include "shell/SceneDelegate.h"
 #include "shell/SidebarViewController.h"
 
+#include "lesson/PlayerCommands.h"
 #include "platform/DeploymentSettings.h"
-#include "platform/widgets/KeyCommands.h"
 #include "platform/widgets/NavigationStack.h"
 
 #include <QMenu>
@@ -191,15 +191,17 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
     EXPECT_EQ(scene->window()->playerMenu()->objectName(),
               DeploymentSettings::shared().bundleIdentifier + QStringLiteral(".menus.playerMenu"));
 
-    // Each entry by what it is: a group by its identifier, a lesson command by
-    // the action it sends, anything else by its name.
-    auto entries = [](QMenu* menu) {
+    // Each entry by what it is: a group by its identifier, one of the
+    // lesson's own commands by its title, anything else by its name.
+    PlayerCommands* lessonCommands = LessonScreens::commands(scene->activeLesson());
+    ASSERT_NE(lessonCommands, nullptr);
+    auto entries = [lessonCommands](QMenu* menu) {
         QStringList names;
         for (QAction* action : menu->actions()) {
             if (action->isSeparator())
                 names << QStringLiteral("|") + action->objectName();
-            else if (!keyCommandAction(action).isEmpty())
-                names << QString::fromLatin1(keyCommandAction(action));
+            else if (lessonCommands->all().contains(action))
+                names << QStringLiteral("lesson: ") + action->text();
             else
                 names << action->objectName();
         }
@@ -211,11 +213,17 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
             preferences = action;
     // About, the pattern commands, Preferences.
     EXPECT_EQ(entries(scene->window()->applicationMenu()).mid(0, 6),
-              (QStringList{"About", "|Pattern.Controls", "toggleCompletion:", "toggleFavorite:", "|", "Preferences"}));
+              (QStringList{"About", "|Pattern.Controls", "lesson: Mark as Completed", "lesson: Add to Favorites", "|",
+                           "Preferences"}));
     EXPECT_EQ(entries(scene->window()->playerMenu()),
-              (QStringList{"|Player", "play", "incrementTempo:", "decrementTempo:", "toggleLeftHand:",
-                           "toggleLeftFoot:", "toggleRightFoot:", "toggleRightHand:", "toggleBass:",
-                           "toggleMetronome:"}));
+              (QStringList{"|Player", "lesson: Play", "lesson: Increment Tempo", "lesson: Decrement Tempo",
+                           "lesson: Left Hand", "lesson: Left Foot", "lesson: Right Foot", "lesson: Right Hand",
+                           "lesson: Bass", "lesson: Metronome"}));
+    // The menus hold the lesson's own actions, which leave the screen
+    // meanwhile so that each key has one owner.
+    EXPECT_EQ(scene->window()->playerMenu()->actions().mid(1), lessonCommands->player());
+    for (QAction* action : lessonCommands->all())
+        EXPECT_FALSE(scene->activeLesson()->actions().contains(action)) << action->text().toStdString();
     // The lesson's five view commands, then the practice journal.
     EXPECT_EQ(entries(scene->window()->viewMenu()).size(), 8);
     EXPECT_EQ(entries(scene->window()->viewMenu()).first(), QStringLiteral("|View.Controls"));

@@ -3,7 +3,7 @@
 // file driver → the kit lights → stop → mark completed → the sub-genre's
 // percentage changes → add to favourites → the Favorites list shows it.
 // Every step is checked through the widgets, and every wait is for an event.
-#include "shell/AppDelegate.h"
+#include "app/Program.h"
 #include "shell/CatalogueListModel.h"
 #include "shell/FavoritesViewController.h"
 #include "shell/GroovesViewController.h"
@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quintavo {
@@ -61,8 +62,10 @@ QAction* menuCommand(QMenu* menu, const QString& title) {
 }
 
 TEST(TypicalRoad, BrowsePlayMarkAndKeepAFavorite) {
-    ShellContext& context = ShellContext::standard();
-    ASSERT_TRUE(AppDelegate::didFinishLaunching(*qApp, context.progress, context.store));
+    // The program as a user starts it, with a journal in a folder of its own.
+    QTemporaryDir journalFolder;
+    Program program(*qApp, {{}, journalFolder.filePath(QStringLiteral("journal.sqlite"))});
+    ShellContext& context = program.shellContext();
     SceneDelegate scene(context, LayoutIdiom::automatic);
     MainWindow* window = scene.setUp(true, QSize(1280, 800));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

@@ -1,6 +1,7 @@
 #include "sound/AlsaOutput.h"
 #include "sound/AudioDriverSelection.h"
 #include "sound/AudioOutputs.h"
+#include "SessionDriver.h"
 #include "sound/AudioPlayback.h"
 #include "sound/HeardClock.h"
 #include "sound/JackOutput.h"
@@ -176,7 +177,7 @@ TEST(TestSound, IsOneBarOfMetronomeWithASnareOnTwoAndFour) {
 TEST(TestSound, PlaysItsBarAndStops) {
     QTemporaryDir folder;
     const QString wav = folder.filePath(QStringLiteral("test-sound.wav"));
-    AudioPlayback& engine = AudioPlayback::shared();
+    AudioPlayback engine;
     TestSound sound(engine);
     std::optional<std::optional<AudioOutputProblem>> result;
     qint64 latency = -1;
@@ -203,7 +204,7 @@ TEST(TestSound, PlaysItsBarAndStops) {
 }
 
 // Live playback through a real sound server: the shipped sound font, a file
-// of kicks, and the shared engine.
+// of kicks, and an engine of its own.
 class LiveOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -248,7 +249,8 @@ protected:
     }
 
     QTemporaryDir folder;
-    AudioPlayback& engine = AudioPlayback::shared();
+    AudioPlayback realEngine;
+    test::SessionDriver engine{realEngine};
 };
 
 class JackOutputTest : public LiveOutputTest {

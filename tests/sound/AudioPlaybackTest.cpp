@@ -1,3 +1,4 @@
+#include "SessionDriver.h"
 #include "sound/AudioPlayback.h"
 
 #include "SoundTestSupport.h"
@@ -110,7 +111,8 @@ protected:
 
     QTemporaryDir directory;
     test::HeadlessAudioOutput output;
-    AudioPlayback& engine = AudioPlayback::shared();
+    AudioPlayback realEngine;
+    test::SessionDriver engine{realEngine};
 };
 
 TEST_F(AudioPlaybackTest, LimbEventsArriveOnTheMainThreadInOrder) {
@@ -191,6 +193,47 @@ TEST_F(AudioPlaybackTest, LoadsTheSoundFontFromANonAsciiFolder) {
     EXPECT_EQ(printed[1], QStringLiteral("fluid_synth_sfload on %1 returned: 1")
                               .arg(ShippedSoundFont::bracketedByteList(fontBytes)));
     EXPECT_TRUE(printed[1].contains(QStringLiteral("-61, -92"))) << "ä as UTF-8";
+}
+
+// Each play is a session of its own: the next play ends the one before, whose
+// listeners hear nothing more, and a listener destroyed while its session
+// plays is simply never called again.
+TEST_F(AudioPlaybackTest, EachSessionsHitsReachOnlyItsOwnListeners) {
+    const QString path = songFile(quickSong());
+    const ChannelFlags all{true, true, true, true, true, true};
+    auto first = realEngine.play(path, all);
+    ASSERT_TRUE(first);
+    std::shared_ptr<PlaybackSession> earlier = std::move(*first);
+    int earlierHits = 0;
+    int earlierEnds = 0;
+    auto* goneListener = new QObject;
+    int goneCalls = 0;
+    QObject::connect(earlier.get(), &PlaybackSession::hitHeard, [&earlierHits] { ++earlierHits; });
+    QObject::connect(earlier.get(), &PlaybackSession::ended, [&earlierEnds] { ++earlierEnds; });
+    QObject::connect(earlier.get(), &PlaybackSession::hitHeard, goneListener, [&goneCalls] { ++goneCalls; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return earlierHits > 0; }, 10'000));
+    delete goneListener;
+    const int callsBeforeDelete = goneCalls;
+
+    auto second = realEngine.play(path, all);
+    ASSERT_TRUE(second);
+    std::shared_ptr<PlaybackSession> later = std::move(*second);
+    EXPECT_TRUE(earlier->hasEnded());
+    EXPECT_EQ(earlierEnds, 1);
+    EXPECT_FALSE(earlier->isPlaying());
+    const int earlierHitsAtSwitch = earlierHits;
+    int laterHits = 0;
+    QObject::connect(later.get(), &PlaybackSession::hitHeard, [&laterHits] { ++laterHits; });
+    ASSERT_TRUE(test::processEventsUntil([&] { return laterHits > 8; }, 10'000));
+    EXPECT_EQ(earlierHits, earlierHitsAtSwitch);
+    EXPECT_EQ(goneCalls, callsBeforeDelete);
+    // An ended session changes nothing of the one playing now.
+    earlier->setTempo(300);
+    earlier->stop();
+    EXPECT_TRUE(realEngine.isPlaying());
+    EXPECT_EQ(realEngine.state(), EngineState::playing);
+    later->stop();
+    EXPECT_EQ(realEngine.state(), EngineState::idle);
 }
 
 // Whatever the audio thread queued before stop stays with that playback.
@@ -316,6 +359,8 @@ TEST_F(AudioPlaybackTest, RefusedTempoIsReportedAndTheOldOneKept) {
 }
 
 TEST_F(AudioPlaybackTest, SetChannelMutedIgnoresChannelsOutsideZeroToFive) {
+    // Mutes belong to a session.
+    ASSERT_TRUE(engine.play(songFile(quickSong()), true, true, true, true, true, true));
     for (int channel = 0; channel < 6; ++channel)
         engine.setChannelMuted(false, channel);
     for (int channel : {-1, 6, 9, 13, 100})

@@ -4,13 +4,13 @@
 #include "GallerySupport.h"
 #include "catalogue/DataStore.h"
 #include "fills/FillViewController.h"
-#include "practice/LessonEngine.h"
 #include "lesson/LessonViewController.h"
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/NavigationBar.h"
 #include "platform/widgets/NavigationStack.h"
 #include "progress/ProgressStore.h"
+#include "sound/PlaybackEngine.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -20,29 +20,42 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <chrono>
+
 #include <cstdio>
 
 namespace {
 
 using namespace quintavo;
 
-// Plays nothing and always stands in the middle of the second unit of the
-// cycle: with a two-bar cycle, halfway through the fill.
-class StandingEngine : public LessonEngine {
+// A session that plays nothing and never ends.
+class StandingSession final : public PlaybackSession {
 public:
-    qint64 position = 0;
-    std::optional<QString> writeSong(const QByteArray&) override { return QStringLiteral("/nonexistent"); }
-    bool play(const QString&, const ChannelFlags&) override { return playing = true; }
-    void stop() override { playing = false; }
-    bool isPlaying() const override { return playing; }
+    bool isPlaying() const override { return !hasEnded(); }
+    void stop() override { finish(); }
     void setChannelMuted(bool, int) override {}
     void setTempo(int) override {}
-    qint64 positionMilliseconds() const override { return position; }
+    qint64 positionMilliseconds() const override { return 0; }
     qint64 lengthMilliseconds() const override { return 1'800'000; }
-    void setMidiEventHandler(std::function<void(Limb, int)>) override {}
+    // The pass that opened `ago` ago is heard: the markers stand where the
+    // music would be now.
+    void passHeard(std::chrono::nanoseconds ago) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        emit hitHeard(Limb::leftFoot, 24, std::chrono::duration_cast<std::chrono::nanoseconds>(now - ago).count());
+    }
+};
 
-private:
-    bool playing = false;
+// Plays nothing; the gallery sets where the music stands.
+class StandingEngine final : public PlaybackEngine {
+public:
+    Result<std::shared_ptr<PlaybackSession>, PlayFailure> play(const QString&, const ChannelFlags&,
+                                                                 const AudioDriverSelection*) override {
+        auto made = std::make_shared<StandingSession>();
+        session = made;
+        return std::shared_ptr<PlaybackSession>(std::move(made));
+    }
+    EngineState state() const override { return EngineState::idle; }
+    std::weak_ptr<StandingSession> session;
 };
 
 const Pattern* grooveWithFills() {
@@ -87,7 +100,11 @@ int main(int argc, char** argv) {
             const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
 
             StandingEngine engine;
-            auto* fills = new FillViewController({&engine, nullptr, &store});
+            PracticeServices services;
+            services.engine = &engine;
+            services.store = &store;
+            services.writeSong = [](const QByteArray&) { return std::optional<QString>(QStringLiteral("/nonexistent")); };
+            auto* fills = new FillViewController(services);
             fills->pattern = *pattern;
             fills->setUserTempo(pattern->tempo);
             NavigationStack sheet(fills);
@@ -95,15 +112,16 @@ int main(int argc, char** argv) {
                          QSize(0, NavigationBar::barHeight));
             sheet.show();
             gallery::runFor(300);
-            const qint64 beat = 60000 / pattern->tempo;
-            engine.position = beat * pattern->beatsPerBar() * 5 / 2; // count-in, groove, half the fill
-            fills->playButtonAction(nullptr);
-            engine.position = beat * pattern->beatsPerBar() * 5 / 2;
+            // With a two-bar cycle: the groove, then halfway through the fill.
+            fills->playButtonAction();
+            const std::chrono::milliseconds unit(60000 * pattern->beatsPerBar() * pattern->bars / pattern->tempo);
+            if (auto playing = engine.session.lock())
+                playing->passHeard(unit * 3 / 2);
             gallery::runFor(300);
             written &= gallery::save(sheet.grab().toImage(), folder.filePath(QStringLiteral("fills-%1-%2.png").arg(look, size)));
             fills->stopFillPlayback();
 
-            auto* lesson = new LessonViewController({&engine, nullptr, &store});
+            auto* lesson = new LessonViewController(services);
             lesson->pattern = *pattern;
             NavigationStack main(lesson);
             main.resize(window);

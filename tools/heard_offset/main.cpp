@@ -4,10 +4,15 @@
 // ports with a JACK client of its own, finds each kick's onset in the
 // recording, and compares the time the loudspeaker would play it (the
 // recorded cycle's time plus the playback latency JACK reports) with the
-// time the engine handed the hit to the screen.
+// time the engine handed the hit to the screen. It also samples the bar
+// marker's place at every 60 Hz frame, as the practice player computes it
+// from the heard bar markers, against the heard clock: the kicks' own heard
+// times, one on every beat, joined by straight lines.
 // Usage: quintavo-heard-offset [SECONDS]
 #include "catalogue/Midi.h"
+#include "practice/HeardPosition.h"
 #include "sound/AudioPlayback.h"
+#include "sound/PlaybackCallback.h"
 #include "sound/MidiGenerator.h"
 #include "sound/SongFile.h"
 
@@ -15,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -113,13 +119,40 @@ int main(int argc, char** argv) {
     if (!path)
         return 1;
     std::vector<qint64> shown;
-    quintavo::AudioPlayback& engine = quintavo::AudioPlayback::shared();
-    engine.midiEventHandler = [&](quintavo::Limb limb, int key) {
-        if (limb == quintavo::Limb::rightFoot && key == 36)
-            shown.push_back(steadyMicroseconds());
-    };
-    if (!engine.play(*path, false, true, true, false, false, false))
+    // The marker: the player's arithmetic over the heard bar markers (one
+    // pass is a bar of four beats at 120), sampled every frame, and each
+    // kick's heard time, which is beat k of the file for the k-th kick.
+    constexpr qint64 tempo = 120;
+    constexpr double passBeats = 4;
+    quintavo::HeardPosition marker;
+    marker.reset(tempo);
+    std::vector<std::pair<qint64, double>> frames;
+    std::vector<qint64> kicksHeardAt;
+    quintavo::AudioPlayback engine;
+    auto played = engine.play(*path, {false, true, true, false, false, false});
+    if (!played)
         return 1;
+    const std::shared_ptr<quintavo::PlaybackSession> session = std::move(*played);
+    // When the screen is told, which is when a kit would light.
+    QObject::connect(session.get(), &quintavo::PlaybackSession::hitHeard, session.get(),
+                     [&](quintavo::Limb limb, int key, qint64 heardAt) {
+                         if (limb == quintavo::Limb::rightFoot && key == 36) {
+                             shown.push_back(steadyMicroseconds());
+                             kicksHeardAt.push_back(heardAt);
+                         }
+                         if (limb == quintavo::Limb::leftFoot && key == quintavo::barMarkerNote)
+                             marker.passStarted(heardAt, passBeats);
+                     });
+    QTimer frame;
+    frame.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&frame, &QTimer::timeout, [&] {
+        const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+        if (const std::optional<double> beats = marker.beatsAt(now))
+            frames.emplace_back(now, *beats);
+    });
+    frame.start(1000 / 60);
     // The engine's output ports, whatever FluidSynth named them.
     const QByteArray engineClient = "^quintavo-" + QByteArray::number(QCoreApplication::applicationPid()) + ":";
     const char** ports =
@@ -141,7 +174,7 @@ int main(int argc, char** argv) {
     clock.start();
     while (clock.elapsed() < static_cast<qint64>(seconds * 1000))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    engine.stop();
+    session->stop();
     jack_deactivate(recording.client);
 
     // Onsets: a rise above a third of the loudest sample after 100 ms quiet.
@@ -193,6 +226,25 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < std::min<std::size_t>(count, 8); ++i)
         std::printf(" %.1f", offsets[i]);
     std::printf("\n");
+
+    // Each frame between two kicks: where the heard clock puts the music
+    // (between kick k at beat k and kick k + 1) against the marker's place.
+    std::vector<double> markerErrors;
+    const double millisecondsPerBeat = 60'000.0 / tempo;
+    for (const auto& [time, beats] : frames) {
+        const auto after = std::upper_bound(kicksHeardAt.begin(), kicksHeardAt.end(), time);
+        if (after == kicksHeardAt.begin() || after == kicksHeardAt.end())
+            continue;
+        const auto before = after - 1;
+        const double k = static_cast<double>(before - kicksHeardAt.begin());
+        const double share = static_cast<double>(time - *before) / static_cast<double>(*after - *before);
+        markerErrors.push_back(std::abs(beats - (k + share)) * millisecondsPerBeat);
+    }
+    if (!markerErrors.empty()) {
+        std::sort(markerErrors.begin(), markerErrors.end());
+        std::printf("%zu frames: marker against the heard clock, median %.2f ms, largest %.2f ms\n",
+                    markerErrors.size(), markerErrors[markerErrors.size() / 2], markerErrors.back());
+    }
     jack_client_close(recording.client);
     jack.terminate();
     jack.waitForFinished(3000);

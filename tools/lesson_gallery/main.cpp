@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Appearance.h"
 #include "progress/ProgressStore.h"
+#include "sound/AudioPlayback.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,12 +49,18 @@ int main(int argc, char** argv) {
     store.registerDefaultSettings();
     store.setPracticeTimer(5);
     store.setPracticeTempoIncrement(12);
+    // Nothing is played: the pictures show the screen idle and a moment of
+    // playback drawn by hand.
+    quintavo::AudioPlayback engine;
     const QPalette light = QApplication::palette();
     for (const bool dark : {false, true}) {
         QApplication::setPalette(dark ? darkPalette() : light);
         quintavo::Appearance::shared().force(dark);
         for (const QSize size : {QSize(1280, 800), QSize(800, 600)}) {
-            quintavo::LessonViewController lesson({nullptr, nullptr, &store});
+            quintavo::PracticeServices services;
+            services.engine = &engine;
+            services.store = &store;
+            quintavo::LessonViewController lesson(services);
             if (arguments.size() > 2) {
                 if (const quintavo::Pattern* pattern = quintavo::DataStore::shared().patternNamed(arguments[2]))
                     lesson.pattern = *pattern;

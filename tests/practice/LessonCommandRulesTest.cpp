@@ -10,29 +10,27 @@ namespace {
 using namespace LessonCommandRules;
 
 TEST(LessonCommandRules, EnablingFollowsTheGenreAndFullScreen) {
-    const std::vector<QByteArray> actions{"play",           "toggleFavorite:", "showInfoPanel:",
-                                          "toggleVideoDrumSetView:", "toggleCompletion:", "openFills",
-                                          "incrementTempo:", "toggleBass:",    "goToNext:",
-                                          "goToPrevious:",  "navigateBack:",   "settings:"};
+    const std::vector<LessonCommand> commands{
+        LessonCommand::playStop,       LessonCommand::toggleFavorite, LessonCommand::showInfo,
+        LessonCommand::toggleVideoDrumSet, LessonCommand::toggleCompletion, LessonCommand::showFills,
+        LessonCommand::incrementTempo, LessonCommand::muteBass,       LessonCommand::next,
+        LessonCommand::previous};
     struct Case {
         const char* what;
         Availability availability;
-        std::vector<bool> enabled; // in the order of `actions`
+        std::vector<bool> enabled; // in the order of `commands`
     };
     const std::vector<Case> cases{
-        {"groove with fills", {"Rock & Pop", true, false, false}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0}},
-        {"groove without fills", {"Rock & Pop", false, false, false}, {1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0, 0}},
-        {"rudiment", {"Rudiments", false, false, false}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0}},
-        {"coordination", {"Coordination", false, false, false}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1, 0, 0}},
-        {"technique", {"Technique", false, false, false}, {1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 0, 0}},
-        {"full-screen video", {"Technique", false, true, false}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"list can go back", {"Rock & Pop", true, false, true}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
-        {"back even in full screen", {"Technique", false, true, true}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"groove with fills", {"Rock & Pop", true, false}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"groove without fills", {"Rock & Pop", false, false}, {1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
+        {"rudiment", {"Rudiments", false, false}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+        {"coordination", {"Coordination", false, false}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
+        {"technique", {"Technique", false, false}, {1, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
+        {"full-screen video", {"Technique", false, true}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
-        for (std::size_t i = 0; i < actions.size(); ++i)
-            EXPECT_EQ(canPerformAction(actions[i], c.availability), c.enabled[i])
-                << c.what << ": " << actions[i].constData();
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            EXPECT_EQ(isEnabled(commands[i], c.availability), c.enabled[i]) << c.what << ": command " << i;
 }
 
 TEST(LessonCommandRules, MenuTitlesAndChecksFollowTheState) {
@@ -40,26 +38,29 @@ TEST(LessonCommandRules, MenuTitlesAndChecksFollowTheState) {
     state.muteArray = {false, true, false, false, true, false};
     const auto title = [](const CommandLook& look) { return QString::fromLatin1(look.title ? look.title : "-"); };
 
-    EXPECT_EQ(title(validateCommand("play", state)), "Play");
-    EXPECT_EQ(title(validateCommand("toggleVideoDrumSetView:", state)), "Show Drum Set");
-    EXPECT_EQ(title(validateCommand("toggleCompletion:", state)), "Mark as Completed");
-    EXPECT_EQ(title(validateCommand("toggleFavorite:", state)), "Add to Favorites");
-    EXPECT_EQ(title(validateCommand("goToNext:", state)), "-");
+    EXPECT_EQ(title(commandLook(LessonCommand::playStop, state)), "Play");
+    EXPECT_EQ(title(commandLook(LessonCommand::toggleVideoDrumSet, state)), "Show Drum Set");
+    EXPECT_EQ(title(commandLook(LessonCommand::toggleCompletion, state)), "Mark as Completed");
+    EXPECT_EQ(title(commandLook(LessonCommand::toggleFavorite, state)), "Add to Favorites");
+    EXPECT_EQ(title(commandLook(LessonCommand::next, state)), "-");
     state.isPlaying = true;
     state.showDrumSetView = true;
     state.isComplete = true;
     state.isFavorite = true;
-    EXPECT_EQ(title(validateCommand("play", state)), "Stop");
-    EXPECT_EQ(title(validateCommand("toggleVideoDrumSetView:", state)), "Show Video");
-    EXPECT_EQ(title(validateCommand("toggleCompletion:", state)), "Mark as Not Completed");
-    EXPECT_EQ(title(validateCommand("toggleFavorite:", state)), "Remove from Favorites");
+    EXPECT_EQ(title(commandLook(LessonCommand::playStop, state)), "Stop");
+    EXPECT_EQ(title(commandLook(LessonCommand::toggleVideoDrumSet, state)), "Show Video");
+    EXPECT_EQ(title(commandLook(LessonCommand::toggleCompletion, state)), "Mark as Not Completed");
+    EXPECT_EQ(title(commandLook(LessonCommand::toggleFavorite, state)), "Remove from Favorites");
 
-    const std::vector<std::pair<QByteArray, bool>> checks{
-        {"toggleLeftHand:", true},   {"toggleLeftFoot:", false},  {"toggleRightFoot:", true},
-        {"toggleRightHand:", true},  {"toggleMetronome:", false}, {"toggleBass:", true}};
-    for (const auto& [action, heard] : checks)
-        EXPECT_EQ(validateCommand(action, state).checked, heard) << action.constData();
-    EXPECT_FALSE(validateCommand("play", state).checked.has_value());
+    // Each channel's command is checked while the part is heard.
+    const std::vector<bool> heard{true, false, true, true, false, true};
+    for (int channel = 0; channel < instrumentChannelCount; ++channel) {
+        const LessonCommand command = muteCommand(channel);
+        EXPECT_EQ(mutedChannel(command), channel);
+        EXPECT_EQ(commandLook(command, state).checked, heard[static_cast<std::size_t>(channel)]) << channel;
+    }
+    EXPECT_FALSE(commandLook(LessonCommand::playStop, state).checked.has_value());
+    EXPECT_FALSE(mutedChannel(LessonCommand::playStop).has_value());
 }
 
 TEST(LessonCommandRules, NavigationBarShowsWhatTheGenreAllows) {
