@@ -7,6 +7,7 @@
 #include "practice/PracticeForm.h"
 #include "PlaybackProgressView.h"
 #include "PlayerBar.h"
+#include "LessonVideoPane.h"
 #include "PlayerBarLook.h"
 #include "PracticeTempoView.h"
 #include "PracticeTimerView.h"
@@ -149,7 +150,16 @@ void LessonViewController::viewDidLoad() {
     });
     connect(practiceTimerButton, &QToolButton::clicked, this, [this] { showPracticeTimerPopup(practiceTimerButton); });
     connect(practiceTempoButton, &QToolButton::clicked, this, [this] { showPracticeTempoPopup(practiceTempoButton); });
-    connect(showVideoButton, &QToolButton::clicked, this, [this] { showVideoPlayer(); });
+    videoPane = new LessonVideoPane(
+        {videoContainerView, fullscreenVideoContainerView, fullscreenTransitionOverlayView, showVideoButton}, store,
+        this);
+    connect(videoPane, &LessonVideoPane::shownChanged, this, &LessonViewController::updateCommands);
+    connect(videoPane, &LessonVideoPane::stopRequested, this, &LessonViewController::stopPlayback);
+    connect(videoPane, &LessonVideoPane::fullScreenChanged, this, [this](bool fullScreen) {
+        isVideoFullScreen = fullScreen;
+        updateCommands();
+        emit videoFullScreenChanged(fullScreen);
+    });
     connect(notationImage, &ImageView::imageRectChanged, this, [this] { placeMarker(); });
 
     // Settings observations: each delivers the current value now, then every change.
@@ -207,9 +217,6 @@ void LessonViewController::viewDidLoad() {
     }
     SymbolImages::apply(showVideoButton, QStringLiteral("film.fill"), {24, SymbolWeight::regular});
     descriptionTextView->hide();
-    fullscreenVideoContainerView->hide();
-    fullscreenTransitionOverlayView->hide();
-    fullscreenTransitionOverlayView->setAttribute(Qt::WA_TransparentForMouseEvents);
     playbackProgressView->setAttribute(Qt::WA_TransparentForMouseEvents);
     ui->kitArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     ui->lessonLayout->setStretchFactor(ui->kitArea, 5);
@@ -287,7 +294,7 @@ void LessonViewController::setupUI() {
         playbackProgressView->hide();
     }
     updateNavigationBarButtons();
-    setUpVideoPlayer();
+    videoPane->setUp(pattern);
     if (fillsButton != nullptr)
         fillsButton->setVisible(pattern.fills.has_value());
 }
@@ -306,6 +313,10 @@ void LessonViewController::loadNotationImage() {
     } else {
         notationImage->setImage(masked);
     }
+}
+
+VideoPlayerView* LessonViewController::videoPlayer() const {
+    return videoPane->player();
 }
 
 QString LessonViewController::playButtonSymbol() const {
@@ -398,8 +409,8 @@ void LessonViewController::perform(LessonCommand which) {
 
 void LessonViewController::play() {
     if (isTechnique() || (fullscreenVideoContainerView != nullptr && fullscreenVideoContainerView->isVisible())) {
-        if (videoPlayerView)
-            videoPlayerView->togglePlayback();
+        if (VideoPlayerView* video = videoPane->player())
+            video->togglePlayback();
         return;
     }
     if (practice->isPlaying()) {
@@ -407,8 +418,7 @@ void LessonViewController::play() {
             stopPlayback();
         return;
     }
-    if (videoPlayerView && videoPlayerView->isPlaying())
-        videoPlayerView->stopVideo();
+    videoPane->stopVideo();
     drumSetView->showHit(Limb::leftFoot, closedHiHatNote, pattern.name());
     if (services.analytics)
         services.analytics(QStringLiteral("Pattern Played"), {{QStringLiteral("genre"), pattern.genreName},
@@ -419,8 +429,7 @@ void LessonViewController::play() {
 
 void LessonViewController::stopPlayback() {
     practice->stop();
-    if (videoPlayerView && videoPlayerView->isPlaying())
-        videoPlayerView->stopVideo();
+    videoPane->stopVideo();
 }
 
 void LessonViewController::showState(PracticePlayer::State state) {
@@ -557,8 +566,7 @@ void LessonViewController::applyLayoutSpacing() {
 }
 
 void LessonViewController::applicationWillResignActive() {
-    if (videoPlayerView && videoPlayerView->isPlaying())
-        videoPlayerView->stopVideo();
+    videoPane->stopVideo();
 }
 
 void LessonViewController::showEvent(QShowEvent* event) {

@@ -37,6 +37,7 @@ class EventLoopClock;
 class IdleTimer;
 class ImageView;
 class PanDirectionGestureRecognizer;
+class LessonVideoPane;
 class PlayerBar;
 class PlayerCommands;
 class ScoreSummaryPanel;
@@ -88,7 +89,6 @@ public:
 
     // Commands and navigation (their own source file).
     void updateNavigationBarButtons();
-    void setUpVideoPlayer();
     void toggleFavorite();
     void toggleCompletion();
     void showInfoPanel(QAction* from = nullptr);
@@ -101,7 +101,6 @@ public:
     void showDrumSet();
     void toggleVideoDrumSetView();
     void setVideoFullScreen(bool fullScreen);
-    void moveVideoView(bool fullScreen);
     // Enables and retitles the commands from the rules; runs after every
     // change of state.
     void updateCommands();
@@ -123,7 +122,7 @@ public:
     bool isTempoTrainerRunning() const { return practice->isTempoTrainerRunning(); }
     // The symbol the play button shows: "play.fill" or "stop.fill".
     QString playButtonSymbol() const;
-    VideoPlayerView* videoPlayer() const { return videoPlayerView; }
+    VideoPlayerView* videoPlayer() const;
 
     // Outlets (views of the interface file).
     ImageView* notationImage = nullptr;
@@ -195,7 +194,6 @@ private:
     void rememberListPosition();
     void viewWillTransitionToSize();
     void stopPresentedPlayer();
-    void updateShowVideoButton();
     void showCountInState();
     void showState(PracticePlayer::State state);
     void showPracticeTimerStep(const PracticeCountdown::Step& step);
@@ -224,7 +222,7 @@ private:
     PlayerCommands* screenCommands = nullptr;
     PlayerBar* playerBar = nullptr;
 
-    QPointer<VideoPlayerView> videoPlayerView;
+    LessonVideoPane* videoPane = nullptr;
     QPointer<PracticePlayer> presentedPlayer;
     std::unique_ptr<IdleTimer> idleTimer;
     QWidget* setUpForParent = nullptr;
@@ -233,7 +231,6 @@ private:
     // it has left the list (a favourite removed while shown).
     std::optional<qsizetype> lastListPosition;
     PanDirectionGestureRecognizer* panRecognizer = nullptr;
-    QAction* leaveFullScreenCommand = nullptr;
     QSize lastSize;
     ScoreSummaryPanel* summaryPanel = nullptr;
 };

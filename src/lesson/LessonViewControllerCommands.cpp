@@ -5,10 +5,11 @@
 // drawing are LessonCommandRules.
 #include "LessonViewController.h"
 
+#include "LessonVideoPane.h"
+
 #include "catalogue/DataStore.h"
 #include "catalogue/TextFormatting.h"
 #include "lesson/DetailsViewController.h"
-#include "video/VideoPlayerView.h"
 #include "PlayerCommands.h"
 #include "practice/LessonCommandRules.h"
 #include "platform/Bundle.h"
@@ -25,10 +26,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QPropertyAnimation>
 #include <QTextBrowser>
 #include <QToolButton>
 
@@ -36,38 +35,8 @@ namespace quintavo {
 
 namespace {
 
-constexpr int fadeMilliseconds = 300;
-constexpr int fullScreenFadeMilliseconds = 150;
-
 bool isGenre(const Pattern& pattern, const char* name) {
     return pattern.genreName == QLatin1StringView(name);
-}
-
-QGraphicsOpacityEffect* opacityEffect(QWidget* widget) {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (effect == nullptr) {
-        effect = new QGraphicsOpacityEffect(widget);
-        effect->setOpacity(widget->isVisible() ? 1.0 : 0.0);
-        widget->setGraphicsEffect(effect);
-    }
-    return effect;
-}
-
-void setOpacity(QWidget* widget, qreal alpha) {
-    opacityEffect(widget)->setOpacity(alpha);
-}
-
-// Animates the widget's opacity to `alpha` and runs `done` at the end. The
-// opacity effect stays on the widget between fades.
-void fade(QWidget* widget, qreal alpha, int milliseconds, std::function<void()> done) {
-    auto* animation = new QPropertyAnimation(opacityEffect(widget), "opacity", widget);
-    animation->setDuration(milliseconds);
-    animation->setEndValue(alpha);
-    QObject::connect(animation, &QPropertyAnimation::finished, widget, [done = std::move(done)] {
-        if (done)
-            done();
-    });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 QAction* barButton(QObject* parent, const QString& symbol, const QString& text) {
@@ -103,24 +72,6 @@ void LessonViewController::installNavigationBarButtons() {
     connect(panRecognizer, &PanDirectionGestureRecognizer::updated, this,
             [this](PanDirectionGestureRecognizer* recognizer) { handlePanGesture(recognizer); });
 
-    // The curtain that hides the video's move to and from full screen.
-    fullscreenTransitionOverlayView->setAutoFillBackground(true);
-    QPalette curtain = fullscreenTransitionOverlayView->palette();
-    curtain.setColor(QPalette::Window, Qt::black);
-    fullscreenTransitionOverlayView->setPalette(curtain);
-    fullscreenVideoContainerView->setAutoFillBackground(true);
-    fullscreenVideoContainerView->setPalette(curtain);
-
-    // Escape also leaves full-screen video, as the video's own button does.
-    leaveFullScreenCommand = new QAction(tr("Exit Full Screen"), this);
-    leaveFullScreenCommand->setShortcut(QKeySequence(Qt::Key_Escape));
-    leaveFullScreenCommand->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    leaveFullScreenCommand->setEnabled(false);
-    connect(leaveFullScreenCommand, &QAction::triggered, this, [this] {
-        if (isVideoFullScreen)
-            setVideoFullScreen(false);
-    });
-    addAction(leaveFullScreenCommand);
 }
 
 void LessonViewController::updateNavigationBarButtons() {
@@ -267,128 +218,23 @@ void LessonViewController::handlePanGesture(PanDirectionGestureRecognizer* recog
 
 // MARK: Video and kit
 
-void LessonViewController::setUpVideoPlayer() {
-    if (videoPlayerView) {
-        videoPlayerView->setParent(nullptr);
-        videoPlayerView->deleteLater();
-    }
-    auto* player = new VideoPlayerView(videoContainerView);
-    player->setGeometry(videoContainerView->rect());
-    QPointer<LessonViewController> self(this);
-    player->configure(
-        pattern,
-        [self](bool fullScreen) {
-            if (self)
-                self->setVideoFullScreen(fullScreen);
-        },
-        [self] {
-            if (self)
-                self->showDrumSet();
-        },
-        [self] {
-            if (self)
-                self->stopPlayback();
-        });
-    if (videoContainerView->layout() == nullptr) {
-        auto* layout = new QVBoxLayout(videoContainerView);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    videoContainerView->layout()->addWidget(player);
-    player->raise();
-    videoPlayerView = player;
-
-    const bool showVideo = isGenre(pattern, "Technique") || !store.showDrumSetView();
-    setOpacity(videoContainerView, showVideo ? 1.0 : 0.0);
-    videoContainerView->setVisible(showVideo);
-    updateShowVideoButton();
-    if (!Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")) &&
-        !Bundle::pathForResource(pattern.fullName() + QStringLiteral("-left"), QStringLiteral("mov")))
-        player->hideVariantButton();
-    player->updateVariantButton();
-}
-
-void LessonViewController::updateShowVideoButton() {
-    // The way back to the video while the kit shows, for lessons that have one.
-    showVideoButton->setVisible(store.showDrumSetView() && !isGenre(pattern, "Technique") &&
-                                Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")).has_value());
-}
-
 void LessonViewController::showVideoPlayer() {
-    store.setShowDrumSetView(false);
-    updateShowVideoButton();
-    videoContainerView->show();
-    QPointer<QWidget> container(videoContainerView);
-    fade(videoContainerView, 1.0, fadeMilliseconds, [container] {
-        if (container)
-            container->show();
-    });
-    updateCommands();
+    videoPane->showVideo();
 }
 
 void LessonViewController::showDrumSet() {
-    if (isGenre(pattern, "Technique"))
-        return;
-    if (videoPlayerView && videoPlayerView->isPlaying())
-        videoPlayerView->stopVideo();
-    store.setShowDrumSetView(true);
-    updateShowVideoButton();
-    QPointer<QWidget> container(videoContainerView);
-    fade(videoContainerView, 0.0, fadeMilliseconds, [container] {
-        if (container)
-            container->hide();
-    });
-    updateCommands();
+    videoPane->showKit();
 }
 
 void LessonViewController::toggleVideoDrumSetView() {
-    if (store.showDrumSetView())
-        showVideoPlayer();
-    else
-        showDrumSet();
+    videoPane->toggle();
     updateNavigationBarButtons();
 }
-
-// MARK: Full-screen video
 
 void LessonViewController::setVideoFullScreen(bool fullScreen) {
     if (NavigationStack* stack = navigationStack())
         stack->setNavigationBarHidden(fullScreen, true);
-    isVideoFullScreen = fullScreen;
-    if (videoPlayerView)
-        videoPlayerView->setFullscreen(fullScreen);
-    updateCommands();
-    emit videoFullScreenChanged(fullScreen);
-    fullscreenTransitionOverlayView->show();
-    fullscreenTransitionOverlayView->raise();
-    QPointer<LessonViewController> self(this);
-    fade(fullscreenTransitionOverlayView, 1.0, fullScreenFadeMilliseconds, [self, fullScreen] {
-        if (!self)
-            return;
-        self->moveVideoView(fullScreen);
-        fade(self->fullscreenTransitionOverlayView, 0.0, fullScreenFadeMilliseconds, [self] {
-            if (self)
-                self->fullscreenTransitionOverlayView->hide();
-        });
-    });
-}
-
-void LessonViewController::moveVideoView(bool fullScreen) {
-    if (!videoPlayerView)
-        return;
-    // The whole player moves: its picture and its toolbar.
-    QWidget* content = videoPlayerView.data();
-    QWidget* target = fullScreen ? fullscreenVideoContainerView : videoContainerView;
-    fullscreenVideoContainerView->setHidden(!fullScreen);
-    if (fullScreen)
-        fullscreenVideoContainerView->raise();
-    if (target->layout() == nullptr) {
-        auto* layout = new QVBoxLayout(target);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    target->layout()->addWidget(content);
-    content->setGeometry(target->rect());
-    content->show();
-    content->raise();
+    videoPane->setFullScreen(fullScreen);
 }
 
 // MARK: Presentation and layout
@@ -412,8 +258,6 @@ void LessonViewController::stopPresentedPlayer() {
 // MARK: Commands
 
 void LessonViewController::updateCommands() {
-    if (leaveFullScreenCommand != nullptr)
-        leaveFullScreenCommand->setEnabled(isVideoFullScreen);
     if (screenCommands == nullptr)
         return;
     LessonCommandRules::Availability availability;

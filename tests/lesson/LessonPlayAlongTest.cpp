@@ -30,9 +30,10 @@ struct PlayAlongFixture {
     ManualClock clock;
     FakeEngine engine;
     qint64 now = 1'000'000 * ms;
-    std::unique_ptr<LessonViewController> lesson;
+    // Before the screen, which reports to them until it is gone.
     std::vector<ScoreSummary> summaries;
     std::vector<PracticeSession> sessions;
+    std::unique_ptr<LessonViewController> lesson;
 
     PlayAlongFixture() {
         store.registerDefaultSettings();

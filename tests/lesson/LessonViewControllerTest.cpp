@@ -147,7 +147,8 @@ TEST(LessonScreen, MetronomeMuteSurvivesARestartButNotANewSetUp) {
     EXPECT_EQ(s.lesson->muteArray(), (ChannelFlags{false, false, false, false, true, false}));
     s.lesson->toggleMetronome();
     s.lesson->toggleBass();
-    EXPECT_EQ(s.engine.mutes, (std::vector<std::pair<bool, int>>{{false, 4}, {true, 5}}));
+    // Nothing plays yet: the mutes go with the next play's channel flags.
+    EXPECT_TRUE(s.engine.mutes.empty());
     s.pressPlay();
     s.lesson->play(); // stop
     s.pressPlay();
