@@ -14,7 +14,9 @@ public:
     void setTempo(int) override {}
     qint64 positionMilliseconds() const override { return 0; }
     qint64 lengthMilliseconds() const override { return 1'800'000; }
-    void hear(Limb limb, int note, qint64 heardAtNanoseconds) { emit hitHeard(limb, note, heardAtNanoseconds); }
+    void hear(Limb limb, int note, qint64 heardAtNanoseconds) {
+        emit hitHeard(limb, note, heardAtNanoseconds, heardAtNanoseconds);
+    }
 };
 
 } // namespace quintavo

@@ -7,7 +7,9 @@
 namespace quintavo {
 
 // Where the music stands as the loudspeaker plays it, in beats since the
-// first pass of the pattern began, read off the steady clock at any moment.
+// first pass of the pattern began, at any moment of the output stream's time
+// (the caller turns the steady clock into stream time with the engine's
+// latest estimate of when the stream is heard).
 // Each pass opens with a bar marker that arrives with the time it is heard;
 // that time anchors the position exactly, and between markers the position
 // runs on at the tempo, so a reading at any frame is where the sound is,

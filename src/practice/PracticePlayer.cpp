@@ -209,10 +209,18 @@ void PracticePlayer::onOutputLost(const AudioOutputProblem& problem) {
 
 // MARK: What is heard
 
-void PracticePlayer::onHit(Limb limb, int note, qint64 heardAt) {
+qint64 PracticePlayer::streamNow() const {
+    // The marker runs on the stream's own time, read through the engine's
+    // latest estimate of when the stream is heard: an estimate that improves
+    // after a pass began moves the marker with it.
+    const qint64 heardAtStreamStart = currentSession ? currentSession->streamHeardAtNanoseconds() : 0;
+    return clock.steadyNanoseconds() - heardAtStreamStart;
+}
+
+void PracticePlayer::onHit(Limb limb, int note, qint64 heardAt, qint64 stream) {
     if (limb == Limb::leftFoot && note == barMarkerNote) {
         if (currentForm)
-            position.passStarted(heardAt, currentForm->passBeats());
+            position.passStarted(stream, currentForm->passBeats());
         if (scorer != nullptr)
             scorer->barMarkerHeard();
         emit barStarted();
@@ -229,7 +237,7 @@ void PracticePlayer::tick() {
         stop();
         return;
     }
-    const std::optional<double> beats = position.beatsAt(clock.steadyNanoseconds());
+    const std::optional<double> beats = position.beatsAt(streamNow());
     if (!beats)
         return;
     if (currentState == State::countingIn) {
@@ -283,8 +291,7 @@ void PracticePlayer::onTempo(qint64 beatsPerMinute) {
     if (currentSession && !currentSession->hasEnded()) {
         currentSession->setTempo(static_cast<int>(beatsPerMinute));
         // The new tempo is heard once what is already rendered has played.
-        const qint64 heardFrom = clock.steadyNanoseconds() + currentSession->outputLatencyNanoseconds();
-        position.tempoChanged(beatsPerMinute, heardFrom);
+        position.tempoChanged(beatsPerMinute, streamNow() + currentSession->outputLatencyNanoseconds());
         if (scorer != nullptr)
             scorer->tempoChanged(beatsPerMinute, currentSession->outputLatencyNanoseconds());
     }

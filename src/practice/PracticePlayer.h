@@ -121,7 +121,9 @@ signals:
 private:
     void setState(State state);
     void attach(const std::shared_ptr<PlaybackSession>& session);
-    void onHit(Limb limb, int note, qint64 heardAt);
+    void onHit(Limb limb, int note, qint64 heardAt, qint64 stream);
+    // Now, and any heard time, as a time in the output stream.
+    qint64 streamNow() const;
     void onOutputLost(const AudioOutputProblem& problem);
     void onTempo(qint64 beatsPerMinute);
     void tick();

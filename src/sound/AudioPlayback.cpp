@@ -69,6 +69,7 @@ public:
         return isCurrent() ? engine->outputLatencyNanoseconds() : 0;
     }
     QString outputDriver() const override { return isCurrent() ? engine->outputDriver() : QString(); }
+    qint64 streamHeardAtNanoseconds() const override { return isCurrent() ? engine->streamHeardAt() : 0; }
 
     // Called by the engine when this session's playback is over.
     void end() {
@@ -77,7 +78,7 @@ public:
         engine = nullptr;
         finish();
     }
-    void deliverHit(Limb limb, int note, qint64 heardAt) { emit hitHeard(limb, note, heardAt); }
+    void deliverHit(Limb limb, int note, qint64 heardAt, qint64 stream) { emit hitHeard(limb, note, heardAt, stream); }
     void deliverOutputLost(const AudioOutputProblem& problem) { emit outputLost(problem); }
 
 private:
@@ -278,6 +279,10 @@ void AudioPlayback::stop() {
         ending->end();
 }
 
+qint64 AudioPlayback::streamHeardAt() const {
+    return streamPositionKnown ? heard.anchorNanoseconds() : 0;
+}
+
 EngineState AudioPlayback::state() const {
     // A file that has played out leaves the engine with nothing to play.
     if (currentState == EngineState::playing && !isPlaying())
@@ -413,7 +418,8 @@ void AudioPlayback::releaseHeardEvents() {
 void AudioPlayback::dispatch(const PlaybackEvent& event, qint64 heardAt) {
     const std::optional<Limb> limb = limbForChannel(event.channel);
     if (limb && session != nullptr)
-        session->deliverHit(*limb, event.key, heardAt);
+        session->deliverHit(*limb, event.key, heardAt,
+                            streamPositionKnown ? heard.framesToNanoseconds(event.frame) : heardAt);
 }
 
 } // namespace quintavo

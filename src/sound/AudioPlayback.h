@@ -118,6 +118,8 @@ private:
     void release();
     void watchOutput();
     void loseOutput(const QString& reason);
+    // When the stream's frame 0 is heard, as the heard clock estimates it now.
+    qint64 streamHeardAt() const;
     void deliver(const PlaybackEvent& event);
     void dispatch(const PlaybackEvent& event, qint64 heardAt);
     void releaseHeardEvents();

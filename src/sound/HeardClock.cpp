@@ -19,6 +19,12 @@ qint64 HeardClock::framesToNanoseconds(quint64 frames) const {
     return static_cast<qint64>(std::llround(static_cast<double>(frames) * 1e9 / sampleRate));
 }
 
+qint64 HeardClock::anchorNanoseconds() const {
+    if (!hasCurrent)
+        return 0;
+    return hasPrevious ? std::min(previousMinimum, currentMinimum) : currentMinimum;
+}
+
 qint64 HeardClock::outputLatencyNanoseconds() const {
     return framesToNanoseconds(periodSize * static_cast<quint64>(periods - 1));
 }

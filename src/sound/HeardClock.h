@@ -26,6 +26,12 @@ public:
     // earlier than the time returned for an earlier event.
     qint64 heardAt(quint64 frame, qint64 renderedNanoseconds);
 
+    // When frame 0 is heard, as the clock estimates it now (later events can
+    // only move it earlier); 0 before any event.
+    qint64 anchorNanoseconds() const;
+    // Frames in nanoseconds at the stream's rate.
+    qint64 framesToNanoseconds(quint64 frames) const;
+
     // How long rendering runs ahead of the loudspeaker in steady state.
     qint64 outputLatencyNanoseconds() const;
 
@@ -33,7 +39,6 @@ public:
     static constexpr qint64 windowNanoseconds = 2'000'000'000;
 
 private:
-    qint64 framesToNanoseconds(quint64 frames) const;
 
     double sampleRate;
     quint64 periodSize;

@@ -42,11 +42,19 @@ public:
     virtual qint64 outputLatencyNanoseconds() const { return 0; }
     // The output driver in use ("pulseaudio", "jack", "file" …).
     virtual QString outputDriver() const { return {}; }
+    // When the output stream's first frame is heard, on the steady clock, as
+    // the engine estimates it now: a time in the stream plus this is when it
+    // is heard. The estimate only moves earlier as the engine learns the
+    // output; 0 where the output has no stream position (the file driver).
+    virtual qint64 streamHeardAtNanoseconds() const { return 0; }
 
 signals:
     // A limb's note as it is heard, with the steady clock time at which it
-    // comes out of the loudspeaker (nanoseconds, std::chrono::steady_clock).
-    void hitHeard(quintavo::Limb limb, int note, qint64 heardAtNanoseconds);
+    // comes out of the loudspeaker (nanoseconds, std::chrono::steady_clock)
+    // and its time in the output stream: `streamNanoseconds` plus
+    // streamHeardAtNanoseconds() is when it is heard by the engine's latest
+    // estimate, which a view that runs on with the sound should prefer.
+    void hitHeard(quintavo::Limb limb, int note, qint64 heardAtNanoseconds, qint64 streamNanoseconds);
     // The output went away while this session played; it has ended.
     void outputLost(const quintavo::AudioOutputProblem& problem);
     // The session ended, for whatever reason; emitted once.

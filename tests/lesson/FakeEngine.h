@@ -34,7 +34,7 @@ public:
         engine = nullptr;
         finish();
     }
-    void emitHit(Limb limb, int note, qint64 heardAt) { emit hitHeard(limb, note, heardAt); }
+    void emitHit(Limb limb, int note, qint64 heardAt) { emit hitHeard(limb, note, heardAt, heardAt); }
     void emitOutputLost(const AudioOutputProblem& problem) { emit outputLost(problem); }
 
 private:

@@ -41,7 +41,8 @@ public:
     // music would be now.
     void passHeard(std::chrono::nanoseconds ago) {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        emit hitHeard(Limb::leftFoot, 24, std::chrono::duration_cast<std::chrono::nanoseconds>(now - ago).count());
+        const qint64 heard = std::chrono::duration_cast<std::chrono::nanoseconds>(now - ago).count();
+        emit hitHeard(Limb::leftFoot, 24, heard, heard);
     }
 };
 

@@ -126,7 +126,9 @@ int main(int argc, char** argv) {
     constexpr double passBeats = 4;
     quintavo::HeardPosition marker;
     marker.reset(tempo);
+    // Each frame: when it was drawn and the marker's place then.
     std::vector<std::pair<qint64, double>> frames;
+    // When the kit was told each kick is heard: kick k is beat k of the file.
     std::vector<qint64> kicksHeardAt;
     quintavo::AudioPlayback engine;
     auto played = engine.play(*path, {false, true, true, false, false, false});
@@ -135,13 +137,13 @@ int main(int argc, char** argv) {
     const std::shared_ptr<quintavo::PlaybackSession> session = std::move(*played);
     // When the screen is told, which is when a kit would light.
     QObject::connect(session.get(), &quintavo::PlaybackSession::hitHeard, session.get(),
-                     [&](quintavo::Limb limb, int key, qint64 heardAt) {
+                     [&](quintavo::Limb limb, int key, qint64 heardAt, qint64 stream) {
                          if (limb == quintavo::Limb::rightFoot && key == 36) {
                              shown.push_back(steadyMicroseconds());
                              kicksHeardAt.push_back(heardAt);
                          }
                          if (limb == quintavo::Limb::leftFoot && key == quintavo::barMarkerNote)
-                             marker.passStarted(heardAt, passBeats);
+                             marker.passStarted(stream, passBeats);
                      });
     QTimer frame;
     frame.setTimerType(Qt::PreciseTimer);
@@ -149,7 +151,9 @@ int main(int argc, char** argv) {
         const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                                std::chrono::steady_clock::now().time_since_epoch())
                                .count();
-        if (const std::optional<double> beats = marker.beatsAt(now))
+        // As the practice player does: now in stream time, through the
+        // engine's latest estimate of when the stream is heard.
+        if (const std::optional<double> beats = marker.beatsAt(now - session->streamHeardAtNanoseconds()))
             frames.emplace_back(now, *beats);
     });
     frame.start(1000 / 60);
@@ -227,9 +231,12 @@ int main(int argc, char** argv) {
         std::printf(" %.1f", offsets[i]);
     std::printf("\n");
 
-    // Each frame between two kicks: where the heard clock puts the music
-    // (between kick k at beat k and kick k + 1) against the marker's place.
+    // Each frame between two kicks: where the heard clock that lights the
+    // kit puts the music (between kick k at beat k and kick k + 1) against
+    // the marker's place then. The clock's first estimate settles within
+    // its two-second window; the figures after it are given apart.
     std::vector<double> markerErrors;
+    std::vector<double> settledErrors;
     const double millisecondsPerBeat = 60'000.0 / tempo;
     for (const auto& [time, beats] : frames) {
         const auto after = std::upper_bound(kicksHeardAt.begin(), kicksHeardAt.end(), time);
@@ -239,11 +246,16 @@ int main(int argc, char** argv) {
         const double k = static_cast<double>(before - kicksHeardAt.begin());
         const double share = static_cast<double>(time - *before) / static_cast<double>(*after - *before);
         markerErrors.push_back(std::abs(beats - (k + share)) * millisecondsPerBeat);
+        if (time - frames.front().first >= 4'000'000'000LL)
+            settledErrors.push_back(markerErrors.back());
     }
-    if (!markerErrors.empty()) {
-        std::sort(markerErrors.begin(), markerErrors.end());
-        std::printf("%zu frames: marker against the heard clock, median %.2f ms, largest %.2f ms\n",
-                    markerErrors.size(), markerErrors[markerErrors.size() / 2], markerErrors.back());
+    for (auto* errors : {&markerErrors, &settledErrors}) {
+        if (errors->empty())
+            continue;
+        std::sort(errors->begin(), errors->end());
+        std::printf("%zu frames%s: marker against the heard clock, median %.2f ms, largest %.2f ms\n",
+                    errors->size(), errors == &settledErrors ? " from 4 s on" : "", (*errors)[errors->size() / 2],
+                    errors->back());
     }
     jack_client_close(recording.client);
     jack.terminate();
