@@ -302,7 +302,7 @@ TEST_F(JackOutputTest, PlaysIntoTheChosenPairAtTheServersRate) {
         EXPECT_EQ(targets, c.connections) << c.device.toStdString();
         // What the kit waits out: two of the server's periods, at its rate.
         EXPECT_EQ(engine.outputLatencyNanoseconds(),
-                  HeardClock(test::JackDummyServer::sampleRate, test::JackDummyServer::periodFrames, 3)
+                  HeardClock(test::JackDummyServer::sampleRate, server.periodFrames(), 3)
                       .outputLatencyNanoseconds());
         engine.stop();
     }

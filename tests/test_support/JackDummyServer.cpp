@@ -25,8 +25,9 @@ QByteArray uniqueName() {
 
 } // namespace
 
-JackDummyServer::JackDummyServer(int playbackPorts) {
-    const QByteArray name = uniqueName();
+JackDummyServer::JackDummyServer(int playbackPorts, int periodFrames)
+    : serverName(uniqueName()), period(periodFrames) {
+    const QByteArray& name = serverName;
     server.pointClientsAt(name);
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
@@ -37,7 +38,7 @@ JackDummyServer::JackDummyServer(int playbackPorts) {
                  {QStringLiteral("--no-realtime"), QStringLiteral("-n"), QString::fromUtf8(name),
                   QStringLiteral("-d"), QStringLiteral("dummy"),
                   QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-p"),
-                  QString::number(periodFrames), QStringLiteral("-C"), QStringLiteral("0"), QStringLiteral("-P"),
+                  QString::number(period), QStringLiteral("-C"), QStringLiteral("0"), QStringLiteral("-P"),
                   QString::number(playbackPorts)});
     if (!server.waitForStarted(startLimitMilliseconds)) {
         failure = QStringLiteral("jackd did not start (Debian package jackd2): ") + server.errorString();
@@ -46,7 +47,11 @@ JackDummyServer::JackDummyServer(int playbackPorts) {
     // Ready when it takes a client.
     const QDeadlineTimer deadline(startLimitMilliseconds);
     while (!deadline.hasExpired() && server.state() == QProcess::Running) {
-        if (jack_client_t* client = jack_client_open("quintavo-test-probe", JackNoStartServer, nullptr)) {
+        // Named outright rather than through the environment, so that the
+        // probe can only ever find this server.
+        if (jack_client_t* client = jack_client_open(
+                "quintavo-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), nullptr,
+                name.constData())) {
             jack_client_close(client);
             return;
         }
