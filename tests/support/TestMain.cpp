@@ -7,7 +7,7 @@
 // Every test executable gets an application object, so that event-loop
 // tasks, settings and resource look-up behave as they do in the program.
 int main(int argc, char** argv) {
-    const quintavo::test::SoundServerIsolation isolation;
+    quintavo::test::isolateSoundServers();
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests fork; "threadsafe" re-executes the binary so the child does
     // not inherit a half-initialised Qt.

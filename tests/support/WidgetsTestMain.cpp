@@ -6,7 +6,7 @@
 // Test executables of screens and views need a full application object:
 // widgets cannot exist without one. They run on the offscreen platform.
 int main(int argc, char** argv) {
-    const quintavo::test::SoundServerIsolation isolation;
+    quintavo::test::isolateSoundServers();
     ::testing::InitGoogleTest(&argc, argv);
     // CTest lists the cases before it runs them, in its own environment,
     // where there may be no display to open: a listing needs no application.
