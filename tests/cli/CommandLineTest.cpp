@@ -2,7 +2,6 @@
 #include "MidiExport.h"
 #include "catalogue/DataStore.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -49,10 +48,8 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         environment.insert(QStringLiteral("QUINTAVO_AUDIO_DRIVER"), QStringLiteral("file"));
         environment.insert(QStringLiteral("QUINTAVO_AUDIO_FILE"), QStringLiteral("/dev/null"));
-        // A JACK server name of this run's own, which no server holds
-        // unless a test starts one.
-        environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"),
-                           QStringLiteral("quintavo-test-absent-%1").arg(QCoreApplication::applicationPid()));
+        // The sound-server names come from the test main's isolation: the
+        // program reaches no server unless a test starts one.
     }
 
     void start(QProcess& process, const QStringList& arguments) {
@@ -409,7 +406,7 @@ TEST_F(CommandLine, DevicesAndPlayAgreeOnTheOutputs) {
 
     test::JackDummyServer server;
     ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
-    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), qEnvironmentVariable("JACK_DEFAULT_SERVER"));
+    environment.insert(QStringLiteral("JACK_DEFAULT_SERVER"), QString::fromUtf8(server.name()));
     const Outcome withJack = run({QStringLiteral("devices")});
     ASSERT_EQ(withJack.exitCode, 0) << withJack.err.toStdString();
     EXPECT_TRUE(withJack.out.contains(QStringLiteral("\n  jack         JACK")) &&

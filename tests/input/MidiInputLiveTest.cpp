@@ -1,3 +1,5 @@
+#include "JackDummyServer.h"
+
 #include "catalogue/DataStore.h"
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
@@ -8,8 +10,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -22,7 +22,6 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <unistd.h>
 
 namespace quintavo {
 namespace {
@@ -44,43 +43,6 @@ bool processEventsUntil(const std::function<bool()>& condition, int hangGuardMil
     }
     return true;
 }
-
-// A JACK server of the test's own, on the dummy back end, under a name no
-// other run uses; stopped at the end.
-class JackServer {
-public:
-    JackServer() : name("quintavo-input-test-" + QByteArray::number(QCoreApplication::applicationPid())) {
-        qputenv("JACK_DEFAULT_SERVER", name);
-        qputenv("JACK_NO_START_SERVER", "1");
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral("jackd"), {QStringLiteral("-n"), QString::fromUtf8(name), QStringLiteral("-d"),
-                                                QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
-                                                QStringLiteral("-p"), QStringLiteral("256")});
-        // Clients connect once the server's socket is there; before, libjack
-        // would fill stderr with failed attempts.
-        started = process.waitForStarted(5000) &&
-                  processEventsUntil([this] {
-                      return QFileInfo::exists(
-                          QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromUtf8(name)).arg(::getuid()));
-                  });
-    }
-    ~JackServer() { stop(); }
-    void stop() {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(2000);
-        }
-    }
-    bool isRunning() const { return started; }
-
-private:
-    QByteArray name;
-    QProcess process;
-    bool started = false;
-};
 
 // A kit as a JACK client: one MIDI output port that plays the notes the
 // test releases, each at the start of the next cycle, noting when it went.
@@ -152,8 +114,7 @@ struct Received {
 class MidiInputOverJack : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!server.isRunning())
-            GTEST_SKIP() << "jackd (Debian package jackd2) could not be started";
+        ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
         input = std::make_unique<MidiInput>(MidiInput::Systems::jackOnly);
         input->setPollInterval(50);
         QObject::connect(input.get(), &MidiInput::notePlayed, [this](int note, int velocity, qint64 stamp) {
@@ -165,7 +126,9 @@ protected:
         return processEventsUntil([&] { return input->openInput() == name; });
     }
 
-    JackServer server;
+    // Short periods, so that a stroke reaches the input within a few
+    // milliseconds of the cycle it was sent in.
+    test::JackDummyServer server{2, 256};
     std::unique_ptr<MidiInput> input;
     std::vector<Received> received;
 };

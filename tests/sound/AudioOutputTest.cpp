@@ -146,6 +146,18 @@ TEST(AudioOutputs, OnlyDriversOfThisFluidSynthAreOffered) {
     EXPECT_FALSE(AudioOutputs::preferenceOrder().contains(QStringLiteral("file")));
 }
 
+// A musician's machine runs JACK under the default name and a desktop sound
+// server; a test process must reach neither (the test main isolates it), or
+// every answer below would depend on them, and libjack, which serves one
+// server per process, would mix the user's server up with the tests' own.
+TEST(AudioOutputs, ATestProcessReachesNoSoundServerOfTheMachine) {
+    for (const char* driver : {AudioOutputs::jack, AudioOutputs::pulseAudio}) {
+        const std::optional<QString> reason = AudioOutputs::unopenableReason(QString::fromLatin1(driver));
+        EXPECT_TRUE(reason.has_value()) << driver << " reached a server the test did not start";
+    }
+    EXPECT_TRUE(AudioOutputs::devices(QString::fromLatin1(AudioOutputs::jack)).isEmpty());
+}
+
 TEST(AudioOutputs, AlsaListsThePlaybackDevicesOfTheCards) {
     if (!QFile::exists(QStringLiteral("/proc/asound/cards")) || !alsa::hasSoundCard())
         GTEST_SKIP() << "no sound card here (/proc/asound/cards is missing or lists none)";
@@ -304,7 +316,7 @@ TEST_F(JackOutputTest, PlaysIntoTheChosenPairAtTheServersRate) {
         EXPECT_EQ(targets, c.connections) << c.device.toStdString();
         // What the kit waits out: two of the server's periods, at its rate.
         EXPECT_EQ(engine.outputLatencyNanoseconds(),
-                  HeardClock(test::JackDummyServer::sampleRate, test::JackDummyServer::periodFrames, 3)
+                  HeardClock(test::JackDummyServer::sampleRate, server.periodFrames(), 3)
                       .outputLatencyNanoseconds());
         engine.stop();
     }

@@ -83,6 +83,16 @@ protected:
         return test::writeFile(directory, name, bytes);
     }
 
+    // The threads of an idle engine. FluidSynth renders with OpenMP, and
+    // libgomp keeps the workers of the first rendering for the rest of the
+    // process: one play before counting, so that the count is the same
+    // whether or not an earlier case in this process has played.
+    int idleThreadCount() {
+        EXPECT_TRUE(engine.play(songFile(quickSong(), QStringLiteral("first.mid")), true, true, true, true, true, true));
+        engine.stop();
+        return threadCount();
+    }
+
     // A quick file: count-in bar and two groove bars at 1200 beats per
     // minute, 0.6 s in all.
     static QByteArray quickSong(const MIDI& lanes = fixtureLanes()) {
@@ -375,8 +385,7 @@ TEST_F(AudioPlaybackTest, SetChannelMutedIgnoresChannelsOutsideZeroToFive) {
 // Each play builds a new synthesizer, player and driver and releases the old
 // ones: the audio thread count stays at one driver's worth.
 TEST_F(AudioPlaybackTest, PlayingTwiceLeavesOneDriverAndStopReleasesIt) {
-    engine.stop();
-    const int idleThreads = threadCount();
+    const int idleThreads = idleThreadCount();
     const QString path = songFile(quickSong());
     ASSERT_TRUE(engine.play(path, true, true, true, true, true, true));
     const int playingThreads = threadCount();
@@ -418,8 +427,7 @@ TEST_F(AudioPlaybackTest, MissingAudioOutputLeavesTheEngineIdle) {
         {"a driver this FluidSynth lacks", QStringLiteral("nonesuch"), QString()},
     };
     const QString path = songFile(quickSong());
-    engine.stop();
-    const int idleThreads = threadCount();
+    const int idleThreads = idleThreadCount();
     for (const Case& c : cases) {
         test::HeadlessAudioOutput brokenOutput(c.file, c.driver);
         testing::internal::CaptureStdout();

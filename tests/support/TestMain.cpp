@@ -1,3 +1,5 @@
+#include "SoundServerIsolation.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -5,6 +7,7 @@
 // Every test executable gets an application object, so that event-loop
 // tasks, settings and resource look-up behave as they do in the program.
 int main(int argc, char** argv) {
+    quintavo::test::isolateSoundServers();
     ::testing::InitGoogleTest(&argc, argv);
     // Death tests fork; "threadsafe" re-executes the binary so the child does
     // not inherit a half-initialised Qt.

@@ -16,10 +16,10 @@
 #include "sound/MidiGenerator.h"
 #include "sound/SongFile.h"
 
+#include "JackDummyServer.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QThread>
 #include <QTimer>
 #include <jack/jack.h>
 
@@ -82,24 +82,17 @@ QByteArray kickLane() {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 20.0;
-    const QByteArray server = "quintavo-heard-offset-" + QByteArray::number(QCoreApplication::applicationPid());
-    qputenv("JACK_DEFAULT_SERVER", server);
     qputenv("QUINTAVO_AUDIO_DRIVER", "jack");
 
-    QProcess jack;
-    jack.start(QStringLiteral("jackd"), {QStringLiteral("-n"), QString::fromUtf8(server), QStringLiteral("-d"),
-                                         QStringLiteral("dummy"), QStringLiteral("-r"), QStringLiteral("48000"),
-                                         QStringLiteral("-p"), QStringLiteral("1024")});
-    if (!jack.waitForStarted(5000)) {
-        std::fprintf(stderr, "quintavo-heard-offset: jackd did not start (Debian package jackd2)\n");
+    // A server of this run's own, so that a JACK server the user runs is
+    // neither measured nor disturbed.
+    const quintavo::test::JackDummyServer jack;
+    if (!jack.problem().isEmpty()) {
+        std::fprintf(stderr, "quintavo-heard-offset: %s\n", qPrintable(jack.problem()));
         return 1;
     }
     Recording recording;
-    for (int attempt = 0; attempt < 100 && recording.client == nullptr; ++attempt) {
-        recording.client = jack_client_open("recorder", JackNoStartServer, nullptr);
-        if (recording.client == nullptr)
-            QThread::msleep(50);
-    }
+    recording.client = jack_client_open("recorder", JackNoStartServer, nullptr);
     if (recording.client == nullptr) {
         std::fprintf(stderr, "quintavo-heard-offset: could not reach the JACK server\n");
         return 1;
@@ -223,7 +216,8 @@ int main(int argc, char** argv) {
     }
     std::vector<double> sorted = offsets;
     std::sort(sorted.begin(), sorted.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
-    std::printf("JACK dummy at %.0f Hz, period 1024, playback latency %u frames\n", rate, playback.max);
+    std::printf("JACK dummy at %.0f Hz, period %d, playback latency %u frames\n", rate, jack.periodFrames(),
+                playback.max);
     std::printf("%zu kicks: picture minus sound, median |offset| %.2f ms, largest |offset| %.2f ms\n", count,
                 std::abs(sorted[count / 2]), std::abs(sorted.back()));
     std::printf("first offsets (ms):");
@@ -258,7 +252,5 @@ int main(int argc, char** argv) {
                     errors->back());
     }
     jack_client_close(recording.client);
-    jack.terminate();
-    jack.waitForFinished(3000);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-
 namespace quintavo::test {
 
 namespace {
@@ -30,6 +29,8 @@ PulseAudioDummyServer::PulseAudioDummyServer() {
     environment.insert(QStringLiteral("HOME"), folder.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("PULSE_RUNTIME_PATH"), folder.path());
+    environment.remove(QStringLiteral("PULSE_SERVER"));
     server.setProcessEnvironment(environment);
     server.setStandardOutputFile(QProcess::nullDevice());
     server.setStandardErrorFile(QProcess::nullDevice());

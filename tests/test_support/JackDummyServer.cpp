@@ -25,19 +25,19 @@ QByteArray uniqueName() {
 
 } // namespace
 
-JackDummyServer::JackDummyServer(int playbackPorts) {
-    const QByteArray name = uniqueName();
-    server.pointClientsAt(name);
+JackDummyServer::JackDummyServer(int playbackPorts, int periodFrames)
+    : serverName(uniqueName()), period(periodFrames) {
+    server.pointClientsAt(serverName);
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
     // Its messages are kept for the failure message; without real-time
     // scheduling, so that the machine's limits on it do not matter.
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(QStringLiteral("jackd"),
-                 {QStringLiteral("--no-realtime"), QStringLiteral("-n"), QString::fromUtf8(name),
+                 {QStringLiteral("--no-realtime"), QStringLiteral("-n"), QString::fromUtf8(serverName),
                   QStringLiteral("-d"), QStringLiteral("dummy"),
                   QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-p"),
-                  QString::number(periodFrames), QStringLiteral("-C"), QStringLiteral("0"), QStringLiteral("-P"),
+                  QString::number(period), QStringLiteral("-C"), QStringLiteral("0"), QStringLiteral("-P"),
                   QString::number(playbackPorts)});
     if (!server.waitForStarted(startLimitMilliseconds)) {
         failure = QStringLiteral("jackd did not start (Debian package jackd2): ") + server.errorString();
@@ -46,14 +46,18 @@ JackDummyServer::JackDummyServer(int playbackPorts) {
     // Ready when it takes a client.
     const QDeadlineTimer deadline(startLimitMilliseconds);
     while (!deadline.hasExpired() && server.state() == QProcess::Running) {
-        if (jack_client_t* client = jack_client_open("quintavo-test-probe", JackNoStartServer, nullptr)) {
+        // Named outright rather than through the environment, so that the
+        // probe can only ever find this server.
+        if (jack_client_t* client = jack_client_open(
+                "quintavo-test-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), nullptr,
+                serverName.constData())) {
             jack_client_close(client);
             return;
         }
         QThread::msleep(20);
     }
     failure = QStringLiteral("jackd %1 took no client (%2); it said: %3")
-                  .arg(QString::fromUtf8(name),
+                  .arg(QString::fromUtf8(serverName),
                        server.state() == QProcess::Running ? QStringLiteral("running") : QStringLiteral("ended"),
                        QString::fromLocal8Bit(server.readAll()).trimmed());
 }
