@@ -10,29 +10,18 @@ namespace quintavo {
 
 namespace LessonScreens {
 
-namespace {
-
-const Pattern& firstPattern(const DataStore& catalogue) {
-    for (const Genre& genre : catalogue.genres)
-        for (const SubGenre& subGenre : genre.subGenres)
-            if (!subGenre.patterns.isEmpty())
-                return subGenre.patterns.first();
-    static const Pattern none;
-    return none;
-}
-
-} // namespace
-
-Screen* make(const ShellContext& context, const Pattern& pattern, bool isFavorites) {
+Screen* makeWithFirstPattern(const ShellContext& context) {
+    // A new lesson screen shows the catalogue's first pattern.
     auto* lesson = new LessonViewController(*context.practice);
-    lesson->pattern = pattern;
-    lesson->isFavorites = isFavorites;
     openFillsOnRequest(*lesson, *context.practice);
     return lesson;
 }
 
-Screen* makeWithFirstPattern(const ShellContext& context) {
-    return make(context, firstPattern(context.catalogue), false);
+Screen* make(const ShellContext& context, const Pattern& pattern, bool isFavorites) {
+    auto* lesson = static_cast<LessonViewController*>(makeWithFirstPattern(context));
+    lesson->pattern = pattern;
+    lesson->isFavorites = isFavorites;
+    return lesson;
 }
 
 bool isLesson(const Screen* screen) {

@@ -2,6 +2,7 @@
 // fill bar) and of the lesson screen with its info panel open, in light and
 // dark at 1280 × 800 and 800 × 600, for review.
 #include "GallerySupport.h"
+#include "SilentSession.h"
 #include "catalogue/DataStore.h"
 #include "fills/FillViewController.h"
 #include "lesson/LessonViewController.h"
@@ -28,35 +29,17 @@ namespace {
 
 using namespace quintavo;
 
-// A session that plays nothing and never ends.
-class StandingSession final : public PlaybackSession {
-public:
-    bool isPlaying() const override { return !hasEnded(); }
-    void stop() override { finish(); }
-    void setChannelMuted(bool, int) override {}
-    void setTempo(int) override {}
-    qint64 positionMilliseconds() const override { return 0; }
-    qint64 lengthMilliseconds() const override { return 1'800'000; }
-    // The pass that opened `ago` ago is heard: the markers stand where the
-    // music would be now.
-    void passHeard(std::chrono::nanoseconds ago) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        const qint64 heard = std::chrono::duration_cast<std::chrono::nanoseconds>(now - ago).count();
-        emit hitHeard(Limb::leftFoot, 24, heard, heard);
-    }
-};
-
 // Plays nothing; the gallery sets where the music stands.
 class StandingEngine final : public PlaybackEngine {
 public:
     Result<std::shared_ptr<PlaybackSession>, PlayFailure> play(const QString&, const ChannelFlags&,
                                                                  const AudioDriverSelection*) override {
-        auto made = std::make_shared<StandingSession>();
+        auto made = std::make_shared<SilentSession>();
         session = made;
         return std::shared_ptr<PlaybackSession>(std::move(made));
     }
     EngineState state() const override { return EngineState::idle; }
-    std::weak_ptr<StandingSession> session;
+    std::weak_ptr<SilentSession> session;
 };
 
 const Pattern* grooveWithFills() {
@@ -116,8 +99,11 @@ int main(int argc, char** argv) {
             // With a two-bar cycle: the groove, then halfway through the fill.
             fills->playButtonAction();
             const std::chrono::milliseconds unit(60000 * pattern->beatsPerBar() * pattern->bars / pattern->tempo);
-            if (auto playing = engine.session.lock())
-                playing->passHeard(unit * 3 / 2);
+            if (auto playing = engine.session.lock()) {
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                const qint64 passBegan = std::chrono::duration_cast<std::chrono::nanoseconds>(now - unit * 3 / 2).count();
+                playing->hear(Limb::leftFoot, 24, passBegan);
+            }
             gallery::runFor(300);
             written &= gallery::save(sheet.grab().toImage(), folder.filePath(QStringLiteral("fills-%1-%2.png").arg(look, size)));
             fills->stopFillPlayback();

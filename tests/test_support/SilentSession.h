@@ -5,7 +5,8 @@
 namespace quintavo {
 
 // A playback that plays nothing, never ends and stands at the start of its
-// file; the benchmark says what is heard and when.
+// file; the benchmark or picture tool that makes it says what is heard and
+// when.
 class SilentSession final : public PlaybackSession {
 public:
     bool isPlaying() const override { return !hasEnded(); }
