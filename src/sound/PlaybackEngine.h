@@ -12,7 +12,7 @@
 
 namespace quintavo {
 
-class AudioDriverSelection;
+struct AudioDriverSelection;
 
 // Why a play did not start: the console line it printed ("❌ …") and, when
 // no audio output could be opened, which output and what to offer instead.
