@@ -163,9 +163,14 @@ void PracticePlayer::stop() {
     timerArmed = false;
     trainerArmed = false;
     if (currentSession) {
-        currentSession->disconnect(this);
-        currentSession->stop();
-        currentSession.reset();
+        std::shared_ptr<PlaybackSession> ending = std::move(currentSession);
+        ending->disconnect(this);
+        ending->stop();
+        // We may be inside one of the session's own signals (it ended, or
+        // lost its output): it is let go once that has returned, never
+        // while it is still telling us.
+        PlaybackSession* raw = ending.get();
+        QMetaObject::invokeMethod(raw, [ending = std::move(ending)] {}, Qt::QueuedConnection);
     }
     finishScoring();
     finishSession();

@@ -6,7 +6,7 @@
 #include "sound/PlaybackCallback.h"
 #include "sound/PlaybackEngine.h"
 
-#include <QFile>
+#include <QPointer>
 
 #include <memory>
 #include <optional>
@@ -127,8 +127,10 @@ public:
             return;
         session = nullptr;
         playing = false;
+        const QPointer<FakeSession> alive(ending);
         ending->emitOutputLost(lost);
-        ending->end();
+        if (alive)
+            ending->end();
     }
 
     void stopSession(FakeSession* stopping) {
