@@ -8,10 +8,10 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/KeyValueStore.h"
-#include "shell/Scheduler.h"
 #include "practice/PlayAlong.h"
 #include "progress/ProgressStore.h"
 #include "shell/AppDelegate.h"
+#include "shell/Scheduler.h"
 #include "sound/AudioPlayback.h"
 
 #include <QApplication>
@@ -30,32 +30,35 @@ qint64 steadyNanoseconds() {
 } // namespace
 
 Program::Program(QApplication& application, const Options& options)
-    : playback(std::make_unique<AudioPlayback>()),
+    : store(std::make_unique<KeyValueStore>(options.settingsPath.isEmpty() ? KeyValueStore::standardFilePath()
+                                                                            : options.settingsPath)),
+      progress(std::make_unique<ProgressStore>(*store, DataStore::shared())),
+      playback(std::make_unique<AudioPlayback>(store.get())),
       kitInput(std::make_unique<MidiInput>()),
       recorder(std::make_unique<JournalRecorder>(options.journalPath.isEmpty() ? standardJournalPath()
                                                                               : options.journalPath)),
       analytics(std::make_unique<AnalyticsClient>()),
-      context{DataStore::shared(), KeyValueStore::standard(), ProgressStore::standard(), mainQueueScheduler()} {
-    KeyValueStore& store = context.store;
-    AppDelegate::didFinishLaunching(application, context.progress, store);
+      context{DataStore::shared(), *store, *progress, mainQueueScheduler()} {
+    KeyValueStore& settings = *store;
+    AppDelegate::didFinishLaunching(application, *progress, settings);
     const DeploymentSettings& deployment = DeploymentSettings::shared();
     analytics->start(deployment.analyticsAppIdentifier, deployment.analyticsEndpoint);
 
     // The drummer's kit: the input chosen for this run, else the stored one,
     // following later changes of the setting.
-    InputSettings::registerDefaults(store);
+    InputSettings::registerDefaults(settings);
     MidiInput& input = *kitInput;
-    input.choose(options.midiInput.isEmpty() ? InputSettings::midiInput(store) : options.midiInput);
-    QObject::connect(&store, &KeyValueStore::valueChanged, &input, [&store, &input](const QString& key) {
+    input.choose(options.midiInput.isEmpty() ? InputSettings::midiInput(settings) : options.midiInput);
+    QObject::connect(&settings, &KeyValueStore::valueChanged, &input, [&settings, &input](const QString& key) {
         if (key == InputSettings::midiInputKey)
-            input.choose(InputSettings::midiInput(store));
+            input.choose(InputSettings::midiInput(settings));
     });
 
     services.engine = playback.get();
-    services.store = &context.progress;
-    services.settings = &store;
-    services.makePlayAlong = [&store, &input](QObject* parent) {
-        return new PlayAlong(&input, store, steadyNanoseconds, parent);
+    services.store = progress.get();
+    services.settings = &settings;
+    services.makePlayAlong = [&settings, &input](QObject* parent) {
+        return new PlayAlong(&input, settings, steadyNanoseconds, parent);
     };
     JournalRecorder* journal = recorder.get();
     services.recordSession = [journal](const PracticeSession& session) { journal->record(session); };

@@ -14,12 +14,14 @@ namespace quintavo {
 class AnalyticsClient;
 class AudioPlayback;
 class JournalRecorder;
+class KeyValueStore;
 class MidiInput;
+class ProgressStore;
 
-// The one place that wires the program: it makes the playback engine, the
-// kit input, the practice journal and the analytics client once, starts them
-// with the user's store, and hands them down through the shell's context and
-// the practice screens' services. Nothing below reaches these through a
+// The one place that wires the program: it opens the user's store and makes
+// the playback engine, the kit input, the practice journal and the analytics
+// client once, starts them with that store, and hands them down through the
+// shell's context and the practice screens' services. Nothing below reaches these through a
 // process-wide instance. Made after the QApplication and gone before it.
 class Program {
 public:
@@ -28,6 +30,8 @@ public:
         QString midiInput;
         // The journal file; empty: the user's standard one.
         QString journalPath;
+        // The settings file; empty: the user's standard one.
+        QString settingsPath;
     };
 
     Program(QApplication& application, const Options& options);
@@ -42,6 +46,8 @@ public:
     JournalRecorder& journal() { return *recorder; }
 
 private:
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<ProgressStore> progress;
     std::unique_ptr<AudioPlayback> playback;
     std::unique_ptr<MidiInput> kitInput;
     std::unique_ptr<JournalRecorder> recorder;

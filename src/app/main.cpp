@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     parser.addOption(midiInputOption);
     parser.process(application);
 
-    quintavo::Program program(application, {parser.value(midiInputOption), {}});
+    quintavo::Program program(application, {parser.value(midiInputOption), {}, {}});
     quintavo::ShellContext& context = program.shellContext();
 
     const quintavo::Pattern* pattern = nullptr;

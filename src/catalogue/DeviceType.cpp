@@ -1,8 +1,5 @@
 #include "DeviceType.h"
 
-#include "platform/KeyValueStore.h"
-
-#include <QCoreApplication>
 
 namespace quintavo {
 
@@ -27,15 +24,6 @@ bool DeviceType::resolveIsPhone(const QStringList& arguments, const QString& sto
         }
     }
     return idiomIsPhone(storedIdiom).value_or(false);
-}
-
-bool DeviceType::isPhone() {
-    static const bool phone = [] {
-        const QStringList arguments =
-            QCoreApplication::instance() != nullptr ? QCoreApplication::arguments() : QStringList{};
-        return resolveIsPhone(arguments, KeyValueStore::standard().object(QStringLiteral("deviceIdiom")).toString());
-    }();
-    return phone;
 }
 
 } // namespace quintavo

@@ -12,8 +12,6 @@ namespace quintavo {
 // "--idiom=phone" (or "--idiom=desktop"), else by the stored setting
 // "deviceIdiom" with the value "phone" or "desktop".
 struct DeviceType {
-    static bool isPhone(); // decided once, on first use
-
     // The decision itself, for given arguments and stored setting.
     static bool resolveIsPhone(const QStringList& arguments, const QString& storedIdiom);
 };

@@ -39,11 +39,12 @@ void write(const QString& text) {
 
 } // namespace
 
-int playCommand(AudioPlayback& engine, const Pattern& pattern, const PlaybackOptions& options) {
+int playCommand(AudioPlayback& engine, const KeyValueStore& settings, const Pattern& pattern,
+                const PlaybackOptions& options) {
     QString error;
     if (!options.audioDriver.isEmpty() || !options.audioDevice.isEmpty()) {
         const QString driver =
-            options.audioDriver.isEmpty() ? AudioDriverSelection::current().driver : options.audioDriver;
+            options.audioDriver.isEmpty() ? AudioDriverSelection::current(settings).driver : options.audioDriver;
         if (!options.audioDevice.isEmpty())
             if (const std::optional<QString> unknown = unknownDeviceMessage(driver, options.audioDevice))
                 return report(usageError, *unknown);

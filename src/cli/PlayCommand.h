@@ -5,6 +5,7 @@
 
 namespace quintavo {
 class AudioPlayback;
+class KeyValueStore;
 }
 
 namespace quintavo::cli {
@@ -14,6 +15,9 @@ namespace quintavo::cli {
 // or the user presses Ctrl-C. The output is chosen as the program chooses it
 // (QUINTAVO_AUDIO_DRIVER and friends). Returns the exit status: a failure
 // when no audio output can be started.
-int playCommand(AudioPlayback& engine, const Pattern& pattern, const PlaybackOptions& options);
+// `settings` is the user's store, whose stored output choice counts after
+// the command line's and the environment's.
+int playCommand(AudioPlayback& engine, const KeyValueStore& settings, const Pattern& pattern,
+                const PlaybackOptions& options);
 
 } // namespace quintavo::cli

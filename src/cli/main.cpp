@@ -7,12 +7,13 @@
 #include "JournalCommand.h"
 #include "journal/PracticeJournal.h"
 #include "PlayCommand.h"
-#include "sound/AudioPlayback.h"
 #include "PlaybackOptions.h"
 #include "RenderCommand.h"
 #include "ScoreCommand.h"
 #include "catalogue/DataStore.h"
 #include "platform/Console.h"
+#include "platform/KeyValueStore.h"
+#include "sound/AudioPlayback.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -121,8 +122,9 @@ int runPlaybackCommand(PlaybackOptions::Command command, const QByteArrayList& a
     case PlaybackOptions::Command::play: {
         // The engine starts its driver only when asked to play, so making it
         // costs nothing for the other commands.
-        AudioPlayback engine;
-        return cli::playCommand(engine, *pattern, *options);
+        const KeyValueStore settings(KeyValueStore::standardFilePath());
+        AudioPlayback engine(&settings);
+        return cli::playCommand(engine, settings, *pattern, *options);
     }
     }
     return cli::usageError;

@@ -80,11 +80,6 @@ QString KeyValueStore::standardFilePath() {
            + QStringLiteral("/Quintavo/Quintavo.json");
 }
 
-KeyValueStore& KeyValueStore::standard() {
-    static KeyValueStore store(standardFilePath());
-    return store;
-}
-
 QString KeyValueStore::filePath() const {
     return settings->fileName();
 }

@@ -33,9 +33,9 @@ public:
     KeyValueStore(const QString& filePath, StoreProblems& problems, QObject* parent = nullptr);
     ~KeyValueStore() override;
 
-    // The store of the user running the program: $QUINTAVO_SETTINGS_FILE when
-    // set, else Quintavo/Quintavo.json in the user's configuration folder.
-    static KeyValueStore& standard();
+    // Where the store of the user running the program is kept:
+    // $QUINTAVO_SETTINGS_FILE when set, else Quintavo/Quintavo.json in the
+    // user's configuration folder. The program opens it once and hands it on.
     static QString standardFilePath();
 
     QString filePath() const;

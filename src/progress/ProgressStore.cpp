@@ -21,11 +21,6 @@ ProgressStore::ProgressStore(KeyValueStore& settings, const DataStore& catalogue
     connect(&settings, &KeyValueStore::valueChanged, this, &ProgressStore::announceChange);
 }
 
-ProgressStore& ProgressStore::standard() {
-    static ProgressStore store(KeyValueStore::standard(), DataStore::shared());
-    return store;
-}
-
 void ProgressStore::registerDefaultSettings() {
     settings.registerDefault(StoreKey::showPositionMarker, true);
     settings.registerDefault(StoreKey::practiceTimer, 0);

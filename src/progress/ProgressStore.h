@@ -20,8 +20,8 @@ enum class FavoriteChange { added, removed };
 
 // The user's favourites, completion marks and settings, kept in the per-user
 // store. Works on the store and catalogue it is given, so that tests can point
-// it at a settings file of their own; the program uses standard(). Main thread
-// only.
+// it at a settings file of their own; the program makes one over the user's
+// store. Main thread only.
 //
 // The five practice and playback settings are Qt properties whose change
 // signals fire for every write of their key, whoever makes it.
@@ -39,9 +39,6 @@ class ProgressStore : public QObject {
 
 public:
     ProgressStore(KeyValueStore& settings, const DataStore& catalogue, QObject* parent = nullptr);
-
-    // The user's store with the shipped catalogue (loaded here on first use).
-    static ProgressStore& standard();
 
     // Called once at launch, before any screen shows: registers the defaults
     // of the settings, then drops favourites and completion marks that no

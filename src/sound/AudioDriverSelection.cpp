@@ -54,13 +54,10 @@ const char* deviceSetting(const QString& driver) {
 
 } // namespace
 
-AudioDriverSelection AudioDriverSelection::current() {
-    return current(KeyValueStore::standard());
-}
-
-AudioDriverSelection AudioDriverSelection::current(const KeyValueStore& store) {
+AudioDriverSelection AudioDriverSelection::current(const KeyValueStore* store) {
     AudioDriverSelection selection;
-    selection.periods = storedPeriods(store);
+    if (store != nullptr)
+        selection.periods = storedPeriods(*store);
     selection.fileName = qEnvironmentVariable(fileVariable);
     if (selection.fileName.isEmpty())
         selection.fileName = QString::fromLatin1(discardedOutput);
@@ -76,10 +73,11 @@ AudioDriverSelection AudioDriverSelection::current(const KeyValueStore& store) {
         selection.source = Source::environment;
         return selection;
     }
-    selection.driver = store.object(QString::fromLatin1(storedDriverKey)).toString().trimmed();
+    if (store != nullptr)
+        selection.driver = store->object(QString::fromLatin1(storedDriverKey)).toString().trimmed();
     if (!selection.driver.isEmpty()) {
         // A device belongs to the driver it was chosen for.
-        selection.device = store.object(QString::fromLatin1(storedDeviceKey)).toString().trimmed();
+        selection.device = store->object(QString::fromLatin1(storedDeviceKey)).toString().trimmed();
         selection.source = Source::settings;
         return selection;
     }

@@ -44,10 +44,11 @@ struct AudioDriverSelection {
     QString fileName; // where the "file" driver writes
     Source source = Source::launchDefault;
 
-    // The choice as it stands now, from `store`; read anew for every start
-    // of playback.
-    static AudioDriverSelection current(const KeyValueStore& store);
-    static AudioDriverSelection current();
+    // The choice as it stands now, from `store` (none: only the command
+    // line, the environment and the launch default count); read anew for
+    // every start of playback.
+    static AudioDriverSelection current(const KeyValueStore* store);
+    static AudioDriverSelection current(const KeyValueStore& store) { return current(&store); }
 
     // What the command line asked for; wins over everything else for the
     // rest of the process. An empty device keeps the driver's default; an

@@ -87,8 +87,9 @@ private:
     AudioPlayback* engine;
 };
 
-AudioPlayback::AudioPlayback()
-    : fluidSettings(new_fluid_settings()), heard(sampleRateOf(fluidSettings), periodSize, periods) {
+AudioPlayback::AudioPlayback(const KeyValueStore* settings)
+    : settings(settings),
+      fluidSettings(new_fluid_settings()), heard(sampleRateOf(fluidSettings), periodSize, periods) {
     fluid_settings_setint(fluidSettings, "audio.period-size", periodSize);
     // FluidSynth's default of 16 periods lets rendering run ~370 ms ahead of
     // the loudspeaker; two periods of 1024 frames keep it to one period.
@@ -161,7 +162,7 @@ AudioPlayback::Started AudioPlayback::play(const QString& path, const ChannelFla
         consoleLine(QStringLiteral("fluid_player_play returned %1").arg(result));
 
     if (std::optional<PlayFailure> failure =
-            startDriver(output != nullptr ? *output : AudioDriverSelection::current()))
+            startDriver(output != nullptr ? *output : AudioDriverSelection::current(settings)))
         return std::move(*failure);
 
     consoleLine(QStringLiteral("track length:%1").arg(lengthMilliseconds()));

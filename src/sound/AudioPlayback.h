@@ -21,6 +21,10 @@
 class QTimer;
 
 namespace quintavo {
+class KeyValueStore;
+}
+
+namespace quintavo {
 
 namespace jack {
 class OutputLink;
@@ -37,7 +41,9 @@ class EngineSession;
 // member is for the main thread.
 class AudioPlayback final : public PlaybackEngine {
 public:
-    AudioPlayback();
+    // `settings`: the user's store, where the chosen output is kept; none:
+    // only the command line, the environment and the launch default choose.
+    explicit AudioPlayback(const KeyValueStore* settings = nullptr);
     ~AudioPlayback() override;
     AudioPlayback(const AudioPlayback&) = delete;
     AudioPlayback& operator=(const AudioPlayback&) = delete;
@@ -49,7 +55,7 @@ public:
     // idle, when the file cannot be read, the sound font cannot be loaded or
     // no audio driver can be started (no device, no sound server): a caller
     // can then say so instead of showing playback that makes no sound. The
-    // output is `output` when given, else AudioDriverSelection::current();
+    // output is `output` when given, else the choice as it stands now;
     // when its driver cannot open, the console line is "❌ No audio output:
     // <driver>: <reason>" and the failure carries it with the driver to offer.
     Result<std::shared_ptr<PlaybackSession>, PlayFailure>
@@ -125,6 +131,7 @@ private:
     void releaseHeardEvents();
     qint64 microsecondsPerQuarter() const;
 
+    const KeyValueStore* settings;
     EngineState currentState = EngineState::idle;
     // The session of the playback now; ended sessions are let go.
     EngineSession* session = nullptr;
