@@ -414,19 +414,11 @@ QList<QAction*> FillViewController::keyCommands() const {
 void FillViewController::updateCommands() {
     if (screenCommands == nullptr)
         return;
+    // The fills player's eight commands are always there to use.
     LessonCommandRules::CommandState state;
     state.isPlaying = practice->isPlaying();
     state.muteArray = practice->muteArray();
-    for (int which = 0; which <= static_cast<int>(LessonCommand::muteBass); ++which) {
-        const auto command = static_cast<LessonCommand>(which);
-        QAction* action = screenCommands->action(command);
-        if (action == nullptr)
-            continue;
-        if (command == LessonCommand::playStop)
-            action->setText(state.isPlaying ? tr("Stop") : tr("Play"));
-        if (const std::optional<bool> checked = LessonCommandRules::commandLook(command, state).checked)
-            action->setChecked(*checked);
-    }
+    screenCommands->update({}, state);
 }
 
 } // namespace quintavo

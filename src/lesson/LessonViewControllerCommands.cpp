@@ -270,18 +270,7 @@ void LessonViewController::updateCommands() {
     state.isComplete = store.isComplete(pattern);
     state.isFavorite = store.isFavorite(pattern);
     state.muteArray = practice->muteArray();
-    for (int which = 0; which <= static_cast<int>(LessonCommand::toggleFavorite); ++which) {
-        const auto command = static_cast<LessonCommand>(which);
-        QAction* action = screenCommands->action(command);
-        if (action == nullptr)
-            continue;
-        action->setEnabled(LessonCommandRules::isEnabled(command, availability));
-        const LessonCommandRules::CommandLook look = LessonCommandRules::commandLook(command, state);
-        if (look.title != nullptr)
-            action->setText(QCoreApplication::translate("LessonViewController", look.title));
-        if (look.checked)
-            action->setChecked(*look.checked);
-    }
+    screenCommands->update(availability, state);
 }
 
 } // namespace quintavo

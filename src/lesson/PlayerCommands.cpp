@@ -102,6 +102,18 @@ QList<QAction*> PlayerCommands::pattern() const {
     return group(LessonCommand::toggleCompletion, LessonCommand::toggleFavorite);
 }
 
+void PlayerCommands::update(const LessonCommandRules::Availability& availability,
+                            const LessonCommandRules::CommandState& state) {
+    for (const auto& [command, action] : actions) {
+        action->setEnabled(LessonCommandRules::isEnabled(command, availability));
+        const LessonCommandRules::CommandLook look = LessonCommandRules::commandLook(command, state);
+        if (look.title != nullptr)
+            action->setText(QCoreApplication::translate("LessonViewController", look.title));
+        if (look.checked)
+            action->setChecked(*look.checked);
+    }
+}
+
 void PlayerCommands::setWindowWide(bool windowWide) {
     for (const auto& [command, action] : actions) {
         action->setShortcutContext(windowWide ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);

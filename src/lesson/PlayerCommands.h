@@ -33,6 +33,12 @@ public:
     QList<QAction*> pattern() const;
     QList<QAction*> all() const { return player() + view() + pattern(); }
 
+    // Enables, retitles and checks every command from the rules, for the
+    // screen's state now; the one place a screen's commands are brought up
+    // to date.
+    void update(const LessonCommandRules::Availability& availability,
+                const LessonCommandRules::CommandState& state);
+
     // While the menu bar holds the commands their keys work anywhere in the
     // window; otherwise only within the screen.
     void setWindowWide(bool windowWide);

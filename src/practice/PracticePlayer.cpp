@@ -237,8 +237,7 @@ void PracticePlayer::onHit(Limb limb, int note, qint64 heardAt, qint64 stream) {
 void PracticePlayer::tick() {
     if (!currentSession)
         return;
-    if (currentSession->hasEnded() ||
-        currentSession->positionMilliseconds() >= currentSession->lengthMilliseconds()) {
+    if (currentSession->positionMilliseconds() >= currentSession->lengthMilliseconds()) {
         stop();
         return;
     }

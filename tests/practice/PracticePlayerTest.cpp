@@ -56,8 +56,7 @@ TEST(PracticePlayer, ASecondPlayerTakesTheEngineAndOnlyItHearsItsNotes) {
     EXPECT_EQ(lessonHits, 1);
     ASSERT_TRUE(fills->start());
     // The lesson's session ended with the fills player's play: the lesson
-    // goes idle at its next frame and keeps its record.
-    f.clock.advance(1.0 / 60);
+    // goes idle at once and keeps its record.
     EXPECT_EQ(lesson->state(), PracticePlayer::State::idle);
     EXPECT_EQ(finished.size(), 1u);
     f.engine.hit(Limb::rightHand, 38);
