@@ -49,13 +49,6 @@ const std::vector<CommandText>& commandTexts() {
     return texts;
 }
 
-const CommandText& textOf(LessonCommand command) {
-    for (const CommandText& text : commandTexts())
-        if (text.command == command)
-            return text;
-    return commandTexts().front();
-}
-
 } // namespace
 
 PlayerCommands::PlayerCommands(const std::vector<LessonCommand>& commands, QWidget* screen)
@@ -124,14 +117,6 @@ void PlayerCommands::setWindowWide(bool windowWide) {
         else
             screen->addAction(action);
     }
-}
-
-QString PlayerCommands::title(LessonCommand command) {
-    return QCoreApplication::translate("LessonViewController", textOf(command).title);
-}
-
-QKeySequence PlayerCommands::shortcut(LessonCommand command) {
-    return textOf(command).shortcut;
 }
 
 } // namespace quintavo

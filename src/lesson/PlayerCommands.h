@@ -43,10 +43,6 @@ public:
     // window; otherwise only within the screen.
     void setWindowWide(bool windowWide);
 
-    // The standard title and key of each command.
-    static QString title(LessonCommand command);
-    static QKeySequence shortcut(LessonCommand command);
-
 signals:
     void triggered(quintavo::LessonCommand command);
 

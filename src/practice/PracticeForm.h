@@ -81,9 +81,6 @@ public:
     bool hasPracticeAids() const override { return false; }
     bool offersChannel(int channel) const override;
 
-    int fill() const { return fillIndex; }
-    const PatternFile::FillsCycle& fillsCycle() const { return cycle; }
-
 private:
     Pattern groove;
     int fillIndex;
