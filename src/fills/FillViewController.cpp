@@ -11,6 +11,8 @@
 #include "lesson/PlayerBar.h"
 #include "lesson/PlayerBarLook.h"
 #include "lesson/PlayerCommands.h"
+#include "lesson/SwitchStrip.h"
+#include "lesson/TempoField.h"
 #include "practice/PracticeForm.h"
 #include "platform/Bundle.h"
 #include "platform/FatalError.h"
@@ -35,6 +37,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <array>
 
 namespace quintavo {
@@ -44,7 +47,7 @@ namespace {
 constexpr char sourceUnit[] = "FillViewController";
 constexpr double hiddenMarker = -1e-12;
 constexpr qreal stopSymbolPointSize = 32;
-constexpr qreal playSymbolPointSize = 17;
+constexpr qreal playSymbolPointSize = 40;
 
 // The channel of each mute button, in muteArray order; the bass line (5)
 // has no button here and stays off.
@@ -122,7 +125,7 @@ void FillViewController::viewDidLoad() {
     QPointer<FillViewController> self(this);
     // The bass line has no switch here: it is never heard.
     playerBar = new PlayerBar(*practice, clock,
-                              {playButton, playSymbolPointSize, stopSymbolPointSize, false, tempoLabel,
+                              {playButton, playSymbolPointSize, stopSymbolPointSize, true, tempoLabel,
                                incrementTempoButton, decrementTempoButton,
                                {lhButton, lfButton, rfButton, rhButton, metronomeButton, nullptr}},
                               this, services.settings, [self] {
@@ -140,14 +143,23 @@ void FillViewController::viewDidLoad() {
         this);
     connect(screenCommands, &PlayerCommands::triggered, this, &FillViewController::perform);
     setFocusPolicy(Qt::StrongFocus);
+    // The arrow keys turn the fill pages wherever the focus is in the player.
+    for (const auto& [key, step] : {std::pair{Qt::Key_Left, -1}, std::pair{Qt::Key_Right, 1}}) {
+        auto* turn = new QAction(step < 0 ? tr("Previous Fill") : tr("Next Fill"), this);
+        turn->setShortcut(QKeySequence(key));
+        turn->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(turn, &QAction::triggered, this, [this, step = step] { turnPage(step); });
+        addAction(turn);
+    }
 
     // Look: the lesson screen's big, clear controls, in a sheet that fits
     // beside the lesson on a small window.
     setPreferredContentSize(QSize(860, 560));
     PlayerBarLook::styleTempo(tempoLabel, decrementTempoButton, incrementTempoButton);
-    playButton->setFixedSize(56, 56);
+    // As large as the lesson screen's: the one control a drummer hits blind.
+    playButton->setFixedSize(80, 80);
     playButton->setAutoRaise(true);
-    activityIndicator->setFixedWidth(56);
+    activityIndicator->setFixedWidth(80);
     activityIndicator->setRange(0, 0);
     notationImage->setMinimumHeight(60);
     pagingScrollView->setMinimumHeight(90);
@@ -157,6 +169,12 @@ void FillViewController::viewDidLoad() {
     ui->playerToolbar->setAutoFillBackground(true);
     for (int index = 0; index < mutedChannelCount; ++index)
         muteButton(index)->setMinimumHeight(34);
+    switchStrip = PlayerBarLook::arrange(ui->controlsArea, {barsSegmentedControl, ui->tempoStackView},
+                                         {{lhButton, tr("LH")},
+                                          {lfButton, tr("LF")},
+                                          {rfButton, tr("RF")},
+                                          {rhButton, tr("RH")},
+                                          {metronomeButton, tr("Click")}});
     for (int segment = 0; segment < FillsDisplay::segmentCount; ++segment)
         segmentButton(segment)->setMinimumSize(64, 34);
     applyAppearance();
@@ -185,6 +203,14 @@ void FillViewController::showEvent(QShowEvent* event) {
     Screen::showEvent(event);
     idleTimer->setDisabled(true);
     setUp();
+    // Space and the arrows answer here at once, not in the lesson behind.
+    setFocus(Qt::OtherFocusReason);
+}
+
+void FillViewController::turnPage(int step) {
+    const int pages = numberOfPages(pagingScrollView);
+    if (pages > 0)
+        pagingScrollView->scrollToPage(std::clamp(currentPage() + step, 0, pages - 1), true);
 }
 
 void FillViewController::hideEvent(QHideEvent* event) {

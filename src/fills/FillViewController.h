@@ -28,6 +28,9 @@ class FillViewController;
 
 namespace quintavo {
 
+class SwitchStrip;
+class TempoField;
+
 class EventLoopClock;
 class IdleTimer;
 class ImageView;
@@ -92,7 +95,8 @@ public:
     // Outlets.
     ImageView* notationImage = nullptr;
     QWidget* barsSegmentedControl = nullptr;
-    QLabel* tempoLabel = nullptr;
+    TempoField* tempoLabel = nullptr;
+    SwitchStrip* switchStrip = nullptr;
     QToolButton* playButton = nullptr;
     QProgressBar* activityIndicator = nullptr;
     QPushButton* lhButton = nullptr;
@@ -121,6 +125,8 @@ private:
     void perform(LessonCommand command);
     void setUp();
     void chooseForm();
+    // One fill page on (+1) or back (-1), within the fills.
+    void turnPage(int step);
     void loadNotationImage();
     void applyAppearance();
     void placeMainMarker();

@@ -358,7 +358,16 @@ void PagingScrollView::wheelEvent(QWheelEvent* event) {
         break;
     }
     if (!horizontal) {
-        event->ignore();
+        // An ordinary mouse wheel turns the pages too, a page per notch
+        // (down for the next); smooth vertical scrolling is left alone.
+        if (!pixels.isNull() || angle.y() == 0 || angle.y() % wheelNotch != 0) {
+            event->ignore();
+            return;
+        }
+        event->accept();
+        stopAnimation();
+        const int step = angle.y() > 0 ? -1 : 1;
+        scrollToPage(std::clamp(currentPageIndex() + step, 0, std::max(0, pageCount() - 1)), true);
         return;
     }
     event->accept();

@@ -27,7 +27,8 @@ public:
 // knows nothing of what the pages show: the delegate builds them. Every
 // layout pass (a size or appearance change) throws all pages away and builds
 // them again, keeping the current page. A mouse drag, a touch swipe, a
-// two-finger trackpad scroll and a horizontal wheel move it.
+// two-finger trackpad scroll, a horizontal wheel and the notches of an
+// ordinary wheel move it.
 // Main thread only.
 class PagingScrollView : public QWidget {
     Q_OBJECT

@@ -106,7 +106,9 @@ void LessonVideoPane::setUp(const Pattern& shown) {
     player->raise();
     video = player;
 
-    const bool showVideo = isTechnique() || !store.showDrumSetView();
+    videoAvailable = Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")).has_value();
+    // A lesson without a video never shows the empty video box.
+    const bool showVideo = isTechnique() || (videoAvailable && !store.showDrumSetView());
     opacityEffect(views.container)->setOpacity(showVideo ? 1.0 : 0.0);
     views.container->setVisible(showVideo);
     updateShowVideoButton();
@@ -118,11 +120,12 @@ void LessonVideoPane::setUp(const Pattern& shown) {
 
 void LessonVideoPane::updateShowVideoButton() {
     // The way back to the video while the kit shows, for lessons that have one.
-    views.showVideoButton->setVisible(store.showDrumSetView() && !isTechnique() &&
-                                      Bundle::pathForResource(pattern.fullName(), QStringLiteral("mov")).has_value());
+    views.showVideoButton->setVisible(store.showDrumSetView() && !isTechnique() && videoAvailable);
 }
 
 void LessonVideoPane::showVideo() {
+    if (!isTechnique() && !videoAvailable)
+        return;
     store.setShowDrumSetView(false);
     updateShowVideoButton();
     views.container->show();

@@ -33,6 +33,8 @@ public:
 
     // A new video player for the pattern, in the place the user chose.
     void setUp(const Pattern& pattern);
+    // Whether the lesson has a video to show beside its kit.
+    bool hasVideo() const { return videoAvailable; }
     void showVideo();
     void showKit();
     void toggle();
@@ -60,6 +62,7 @@ private:
     QPointer<VideoPlayerView> video;
     QAction* leaveFullScreen = nullptr;
     bool fullScreen = false;
+    bool videoAvailable = false;
 };
 
 } // namespace quintavo

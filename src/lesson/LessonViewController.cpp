@@ -12,6 +12,8 @@
 #include "PracticeTempoView.h"
 #include "PracticeTimerView.h"
 #include "ScoreSummaryPanel.h"
+#include "SwitchStrip.h"
+#include "TempoField.h"
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
 #include "video/VideoPlayerView.h"
@@ -229,6 +231,14 @@ void LessonViewController::viewDidLoad() {
     for (QPushButton* button : {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton,
                                 bassButton, countInButton})
         button->setMinimumHeight(36);
+    switchStrip = PlayerBarLook::arrange(ui->controlsArea, {tempoStackView, practiceStackView},
+                                         {{leftHandButton, tr("LH")},
+                                          {leftFootButton, tr("LF")},
+                                          {rightFootButton, tr("RF")},
+                                          {rightHandButton, tr("RH")},
+                                          {bassButton, tr("Bass")},
+                                          {metronomeButton, tr("Click")},
+                                          {countInButton, tr("Count")}});
     installEventFilter(this);
     applyLayoutSpacing();
     setMarker(hiddenMarker);
@@ -245,6 +255,7 @@ bool LessonViewController::isRudiments() const {
 }
 
 void LessonViewController::setupUI() {
+    const bool firstPattern = !isSetUp;
     isSetUp = true;
     lessonView->setAttribute(Qt::WA_PaintOnScreen, false);
     leftFootButton->show();
@@ -256,9 +267,14 @@ void LessonViewController::setupUI() {
         bassButton->hide();
     }
     practice->setForm(std::make_unique<LessonForm>(pattern));
-    practice->resetMutes(store.isBassLineMuted());
+    // The drummer's mutes carry over to the next lesson; the bass line's
+    // is a stored choice and follows the store.
+    if (firstPattern)
+        practice->resetMutes(store.isBassLineMuted());
+    else if (practice->isMuted(MuteSwitches::bassLine) != store.isBassLineMuted())
+        practice->toggleMute(MuteSwitches::bassLine);
     playerBar->showMutes();
-    countInButton->setChecked(!store.isCountInEnabled());
+    countInButton->setChecked(store.isCountInEnabled());
 
     titleLabel->setText(pattern.name());
     setTitle(pattern.name());
@@ -489,7 +505,7 @@ void LessonViewController::countInButtonAction() {
 
 void LessonViewController::showCountInState() {
     const bool enabled = store.isCountInEnabled();
-    countInButton->setChecked(!enabled);
+    countInButton->setChecked(enabled);
     Hud::show(this, enabled ? localized("Count-in Enabled") : localized("Count-in Disabled"),
               enabled ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.slash.fill"));
 }

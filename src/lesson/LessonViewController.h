@@ -32,6 +32,9 @@ class LessonViewController;
 
 namespace quintavo {
 
+class SwitchStrip;
+class TempoField;
+
 class DrumSetView;
 class EventLoopClock;
 class IdleTimer;
@@ -128,7 +131,8 @@ public:
     ImageView* notationImage = nullptr;
     QTextBrowser* descriptionTextView = nullptr;
     QLabel* practiceTimerLabel = nullptr;
-    QLabel* tempoLabel = nullptr;
+    TempoField* tempoLabel = nullptr;
+    SwitchStrip* switchStrip = nullptr;
     QToolButton* playButton = nullptr;
     QPushButton* leftHandButton = nullptr;
     QPushButton* leftFootButton = nullptr;

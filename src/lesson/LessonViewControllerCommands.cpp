@@ -264,6 +264,7 @@ void LessonViewController::updateCommands() {
     availability.genreName = pattern.genreName;
     availability.hasFills = pattern.fills && !pattern.fills->isEmpty();
     availability.isVideoFullScreen = isVideoFullScreen;
+    availability.hasVideo = videoPane->hasVideo();
     LessonCommandRules::CommandState state;
     state.isPlaying = practice->isPlaying();
     state.showDrumSetView = store.showDrumSetView();

@@ -1,12 +1,12 @@
 #include "PlayerBar.h"
 
 #include "NoAudioOutputNotice.h"
+#include "TempoField.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/Screen.h"
 #include "platform/widgets/SymbolImages.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QToolButton>
 
 namespace quintavo {
@@ -29,14 +29,18 @@ PlayerBar::PlayerBar(PracticePlayer& player, LessonClock& clock, const Controls&
             [this] { this->player.tempo().buttonPressed(TempoControl::Direction::up); });
     connect(controls.slower, &QToolButton::pressed, this,
             [this] { this->player.tempo().buttonPressed(TempoControl::Direction::down); });
+    connect(controls.tempo, &TempoField::tempoTyped, this,
+            [this](qint64 beatsPerMinute) { this->player.tempo().set(beatsPerMinute); });
+    connect(controls.tempo, &TempoField::tempoStepped, this,
+            [this](int beats) { this->player.tempo().set(this->player.userTempo() + beats); });
     for (int channel = 0; channel < instrumentChannelCount; ++channel) {
         QAbstractButton* button = controls.mutes[static_cast<std::size_t>(channel)];
         if (button == nullptr)
             continue;
         button->setCheckable(true);
         connect(button, &QAbstractButton::clicked, this, [this, button, channel] {
-            // A checkable switch flips itself on click; it shows the mute
-            // only once the player has made it.
+            // A checkable switch flips itself on click; it shows the
+            // change only once the player has made it.
             button->setChecked(!button->isChecked());
             this->player.toggleMute(channel);
         });
@@ -52,7 +56,7 @@ PlayerBar::PlayerBar(PracticePlayer& player, LessonClock& clock, const Controls&
 void PlayerBar::showMutes() {
     for (int channel = 0; channel < instrumentChannelCount; ++channel)
         if (QAbstractButton* button = controls.mutes[static_cast<std::size_t>(channel)])
-            button->setChecked(player.isMuted(channel));
+            button->setChecked(!player.isMuted(channel));
 }
 
 bool PlayerBar::perform(LessonCommand command) {
@@ -78,7 +82,7 @@ void PlayerBar::showState(PracticePlayer::State state) {
 }
 
 void PlayerBar::showTempo() {
-    controls.tempo->setText(TempoControl::labelText(player.userTempo()));
+    controls.tempo->showTempo(player.userTempo());
 }
 
 void PlayerBar::showMute(int channel) {
@@ -88,7 +92,7 @@ void PlayerBar::showMute(int channel) {
     QPointer<PlayerBar> self(this);
     clock.runAfter(highlightDelaySeconds, [self, button, channel] {
         if (self && button)
-            button->setChecked(self->player.isMuted(channel));
+            button->setChecked(!self->player.isMuted(channel));
     });
 }
 

@@ -12,7 +12,6 @@
 #include <optional>
 
 class QAbstractButton;
-class QLabel;
 class QToolButton;
 
 namespace quintavo {
@@ -20,14 +19,16 @@ namespace quintavo {
 class KeyValueStore;
 class LessonClock;
 class Screen;
+class TempoField;
 
 // The controls both practice screens share, bound to their practice
-// player: the play button's symbol, the tempo label and its step buttons
-// (a step on press, repeating while held), the mute switches (each flips
-// its channel; its light follows the mute a moment later, as the player
-// confirms it), and what the screen says when nothing can be heard — the
-// HUD with the reason and, once it has been read, the offer of the output
-// that opens instead. What the play button does stays the screen's.
+// player: the play button's symbol, the tempo figure (typed in, wheeled)
+// and its step buttons (a step on press, repeating while held), the channel
+// switches (each is lit while its channel sounds, flips it on click, and
+// follows the player a moment later, as the player confirms it), and what
+// the screen says when nothing can be heard — the HUD with the reason and,
+// once it has been read, the offer of the output that opens instead. What
+// the play button does stays the screen's.
 class PlayerBar : public QObject {
     Q_OBJECT
 public:
@@ -36,7 +37,7 @@ public:
         qreal playSymbolPointSize = 17;
         qreal stopSymbolPointSize = 32;
         bool boldSymbols = false;
-        QLabel* tempo = nullptr;
+        TempoField* tempo = nullptr;
         QToolButton* faster = nullptr;
         QToolButton* slower = nullptr;
         // By channel; none where the screen has no switch.

@@ -34,7 +34,7 @@ const std::vector<CommandText>& commandTexts() {
         {LessonCommand::muteMetronome, QT_TRANSLATE_NOOP("LessonViewController", "Metronome"),
          QKeySequence(Qt::CTRL | Qt::Key_6)},
         {LessonCommand::toggleVideoDrumSet, QT_TRANSLATE_NOOP("LessonViewController", "Show Video"),
-         QKeySequence(Qt::Key_Tab)},
+         QKeySequence(Qt::CTRL | Qt::Key_T)},
         {LessonCommand::next, QT_TRANSLATE_NOOP("LessonViewController", "Next"), QKeySequence(Qt::Key_Right)},
         {LessonCommand::previous, QT_TRANSLATE_NOOP("LessonViewController", "Previous"), QKeySequence(Qt::Key_Left)},
         {LessonCommand::showInfo, QT_TRANSLATE_NOOP("LessonViewController", "Show Info"),
@@ -42,7 +42,7 @@ const std::vector<CommandText>& commandTexts() {
         {LessonCommand::showFills, QT_TRANSLATE_NOOP("LessonViewController", "Show Fills"),
          QKeySequence(Qt::CTRL | Qt::Key_F)},
         {LessonCommand::toggleCompletion, QT_TRANSLATE_NOOP("LessonViewController", "Mark as Completed"),
-         QKeySequence(Qt::CTRL | Qt::Key_C)},
+         QKeySequence(Qt::CTRL | Qt::Key_D)},
         {LessonCommand::toggleFavorite, QT_TRANSLATE_NOOP("LessonViewController", "Add to Favorites"),
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
     };

@@ -35,8 +35,9 @@ bool isEnabled(LessonCommand command, const Availability& availability) {
     switch (command) {
     case LessonCommand::toggleFavorite:
     case LessonCommand::showInfo:
-    case LessonCommand::toggleVideoDrumSet:
         return !technique;
+    case LessonCommand::toggleVideoDrumSet:
+        return !technique && availability.hasVideo;
     case LessonCommand::toggleCompletion:
         return !technique && !isGenre(availability.genreName, "Rudiments") &&
                !isGenre(availability.genreName, "Coordination");

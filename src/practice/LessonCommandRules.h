@@ -45,6 +45,8 @@ struct Availability {
     QString genreName;
     bool hasFills = false;
     bool isVideoFullScreen = false;
+    // A video to switch to from the kit (no groove has one today).
+    bool hasVideo = false;
 };
 
 // Whether the screen answers the command now.

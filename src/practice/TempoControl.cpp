@@ -57,11 +57,32 @@ void TempoControl::setupRepeat(Direction direction) {
     if (age < minimumPressAgeMilliseconds)
         return;
     stopRepeat();
-    repeatTicker = environment.clock->repeat(repeatPeriodSeconds, [this, direction] {
+    repeatedSteps = 0;
+    repeatStep(direction);
+}
+
+void TempoControl::repeatStep(Direction direction) {
+    repeatTicker = environment.clock->runAfter(repeatPeriodAfter(repeatedSteps), [this, direction] {
+        repeatTicker = LessonClock::noTimer;
         step(direction, Sender::repeat);
-        if (tempo == (direction == Direction::up ? K::maximumTempo : K::minimumTempo))
-            stopRepeat();
+        ++repeatedSteps;
+        if (isHeld(direction) && tempo != (direction == Direction::up ? K::maximumTempo : K::minimumTempo))
+            repeatStep(direction);
     });
+}
+
+double TempoControl::repeatPeriodAfter(int steps) {
+    return std::max(shortestRepeatPeriodSeconds, firstRepeatPeriodSeconds * std::pow(repeatPeriodFactor, steps));
+}
+
+void TempoControl::set(qint64 beatsPerMinute) {
+    const qint64 chosen = std::clamp(beatsPerMinute, K::minimumTempo, K::maximumTempo);
+    if (chosen == tempo)
+        return;
+    tempo = chosen;
+    if (stash)
+        stash = tempo;
+    environment.changed(tempo);
 }
 
 void TempoControl::stopRepeat() {
@@ -83,7 +104,7 @@ void TempoControl::restoreStash() {
 }
 
 QString TempoControl::labelText(qint64 tempo) {
-    return tempo > 99 ? QString::number(tempo) : QStringLiteral("0") + QString::number(tempo);
+    return QString::number(tempo);
 }
 
 } // namespace quintavo

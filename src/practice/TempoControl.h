@@ -11,9 +11,10 @@
 namespace quintavo {
 
 // The lesson screen's tempo: one step per press of a tempo button or key,
-// press-and-hold repeat (after half a second, 50 steps a second until the
-// button is let go or the limit is reached), the tempo trainer's steps and
-// the stash that stopping returns to.
+// press-and-hold repeat (after half a second, slowly at first and gently
+// faster the longer the button is held, until it is let go or the limit is
+// reached), a tempo typed or wheeled in, the tempo trainer's steps and the
+// stash that stopping returns to.
 class TempoControl {
 public:
     enum class Direction { up, down };
@@ -22,7 +23,12 @@ public:
     enum class Sender { keyCommand, button, repeat };
 
     static constexpr double holdDelaySeconds = 0.5;
-    static constexpr double repeatPeriodSeconds = 0.02;
+    // The repeat's first interval, how much shorter each next one is, and
+    // the shortest: about 7 steps a second at first, 25 after some three
+    // seconds, so that a drummer can let go at the tempo they want.
+    static constexpr double firstRepeatPeriodSeconds = 0.15;
+    static constexpr double repeatPeriodFactor = 0.95;
+    static constexpr double shortestRepeatPeriodSeconds = 0.04;
     static constexpr qint64 minimumPressAgeMilliseconds = 500;
 
     struct Environment {
@@ -49,6 +55,9 @@ public:
     void reset(qint64 patternTempo);
 
     void step(Direction direction, Sender sender);
+    // A tempo chosen outright (typed in, or several steps of the mouse
+    // wheel), kept within the limits; reported when it changes.
+    void set(qint64 beatsPerMinute);
     // Touch-down on a tempo button.
     void buttonPressed(Direction direction);
     bool isRepeating() const { return repeatTicker != LessonClock::noTimer; }
@@ -60,12 +69,15 @@ public:
     // Stop: back to the stashed tempo, if any (reported), and no stash.
     void restoreStash();
 
-    // 80 shows as "080", 100 as "100".
+    // The tempo as the bar shows it: "70", "100".
     static QString labelText(qint64 tempo);
+    // The repeat's interval after `steps` repeated steps.
+    static double repeatPeriodAfter(int steps);
 
 private:
     bool isHeld(Direction direction) const { return environment.isHeld && environment.isHeld(direction); }
     void setupRepeat(Direction direction);
+    void repeatStep(Direction direction);
     void stopRepeat();
 
     Environment environment;
@@ -73,6 +85,7 @@ private:
     std::optional<qint64> stash;
     std::optional<double> lastTempoButtonPress;
     LessonClock::TimerId repeatTicker = LessonClock::noTimer;
+    int repeatedSteps = 0;
     LessonClock::TimerId pendingRepeatStart = LessonClock::noTimer;
 };
 

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace quintavo {
 
 namespace {
@@ -58,7 +60,6 @@ MainWindow::MainWindow(SceneDelegate* scene) : scene(scene) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(QStringLiteral("Quintavo"));
     setMinimumSize(560, 480);
-    resize(1280, 800);
     buildMenus();
     connect(scene, &SceneDelegate::activeLessonChanged, this, &MainWindow::rebuildMenus);
 }
@@ -143,6 +144,27 @@ void MainWindow::restoreRememberedGeometry() {
     const QString stored = scene->shellContext().store.object(ShellKey::windowGeometry).toString();
     if (!stored.isEmpty())
         restoreGeometry(QByteArray::fromBase64(stored.toLatin1()));
+}
+
+QSize MainWindow::fittingSize(QSize preferred, QSize minimum, const QRect& available) {
+    // A title bar and borders, whatever the window manager draws.
+    constexpr int frameWidth = 16;
+    constexpr int frameHeight = 48;
+    const QSize room(available.width() - frameWidth, available.height() - frameHeight);
+    return preferred.boundedTo(room).expandedTo(minimum);
+}
+
+void MainWindow::fitToScreen(QSize preferred) {
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr) {
+        resize(preferred);
+        return;
+    }
+    const QRect available = shown->availableGeometry();
+    resize(fittingSize(preferred, minimumSize(), available));
+    QRect frame = frameGeometry();
+    frame.moveCenter(available.center());
+    move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
 }
 
 void MainWindow::rememberGeometry() {

@@ -33,6 +33,12 @@ public:
 
     // Size and position of the last run, when they still fit a screen.
     void restoreRememberedGeometry();
+    // Sizes the window to `preferred` or less, so that it and its frame fit
+    // the screen's available area, and centres it there.
+    void fitToScreen(QSize preferred);
+    // The largest size up to `preferred` (no smaller than `minimum`) that
+    // fits `available` with room for the window manager's frame.
+    static QSize fittingSize(QSize preferred, QSize minimum, const QRect& available);
     void rememberGeometry();
 
     // Presents the settings screen over the root, as a sheet.

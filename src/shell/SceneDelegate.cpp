@@ -62,9 +62,12 @@ LayoutIdiom SceneDelegate::idiomFrom(const QStringList& arguments, const QString
     return LayoutIdiom::automatic;
 }
 
-MainWindow* SceneDelegate::setUp(bool show, QSize size) {
+MainWindow* SceneDelegate::setUp(bool show, std::optional<QSize> size) {
     sceneWindow = new MainWindow(this);
-    sceneWindow->resize(size);
+    if (size)
+        sceneWindow->resize(*size);
+    else
+        sceneWindow->fitToScreen(preferredWindowSize);
 
     tabs = new TabContainer();
     tabs->setObjectName(QStringLiteral("TabBarController"));

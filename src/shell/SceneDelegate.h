@@ -42,9 +42,11 @@ public:
 
     static LayoutIdiom idiomFrom(const QStringList& arguments, const QString& storedIdiom);
 
-    // Creates the window and its layouts at the remembered size (else
-    // `size`); `show` shows it and then counts the launch.
-    MainWindow* setUp(bool show = true, QSize size = {1280, 800});
+    // Creates the window and its layouts at the remembered size, else
+    // `size`, else the preferred size as far as the screen has room for it;
+    // `show` shows it and then counts the launch.
+    MainWindow* setUp(bool show = true, std::optional<QSize> size = std::nullopt);
+    static constexpr QSize preferredWindowSize{1280, 800};
 
     // A pattern to show at once instead of the catalogue's first (--pattern).
     void setInitialPattern(const Pattern* pattern) { initialPattern = pattern; }

@@ -5,6 +5,7 @@
 #include "fills/FillViewController.h"
 #include "fills/FillsDisplay.h"
 #include "fills/PageControl.h"
+#include "lesson/TempoField.h"
 #include "lesson/PlayerCommands.h"
 #include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
@@ -75,10 +76,11 @@ TEST_F(FillViewControllerTest, SetUpFollowsTheGroovesLength) {
         EXPECT_EQ(screen->barsSegmentedControl->findChild<QAbstractButton*>(QStringLiteral("barsSegment0"))->isEnabled(),
                   c.oneBarOffered);
         EXPECT_EQ(screen->title(), pattern.name() + QStringLiteral(" Fills"));
-        EXPECT_EQ(screen->tempoLabel->text(), QStringLiteral("085"));
+        EXPECT_EQ(screen->tempoLabel->text(), QStringLiteral("85"));
         EXPECT_EQ(screen->fillsPageControl->numberOfPages(), pattern.fills->size());
-        EXPECT_TRUE(screen->metronomeButton->isChecked());
-        EXPECT_FALSE(screen->lhButton->isChecked());
+        // Lit while sounding: the click starts muted here, the limbs sound.
+        EXPECT_FALSE(screen->metronomeButton->isChecked());
+        EXPECT_TRUE(screen->lhButton->isChecked());
         EXPECT_FALSE(screen->practiceTimerLabel->isVisible());
         EXPECT_FALSE(screen->activityIndicator->isVisible());
         EXPECT_NE(screen->currentPageMarker(), nullptr);
@@ -157,17 +159,18 @@ TEST_F(FillViewControllerTest, MutesReachTheEngineAndTheButtonsFollowAMomentLate
     command(LessonCommand::muteMetronome)->trigger();
     command(LessonCommand::muteLeftHand)->trigger();
     EXPECT_EQ(engine.mutes, (std::vector<std::pair<bool, int>>{{false, 4}, {true, 0}}));
-    EXPECT_TRUE(screen->metronomeButton->isChecked());
-    clock.advance(0.01);
     EXPECT_FALSE(screen->metronomeButton->isChecked());
-    EXPECT_TRUE(screen->lhButton->isChecked());
+    clock.advance(0.01);
+    // Button and menu entry alike are lit (checked) while their channel sounds.
+    EXPECT_TRUE(screen->metronomeButton->isChecked());
+    EXPECT_FALSE(screen->lhButton->isChecked());
     EXPECT_TRUE(command(LessonCommand::muteMetronome)->isChecked());
     EXPECT_FALSE(command(LessonCommand::muteLeftHand)->isChecked());
 
     screen->lfButton->click();
     EXPECT_EQ(engine.mutes.back(), (std::pair<bool, int>{true, 1}));
     clock.advance(0.01);
-    EXPECT_TRUE(screen->lfButton->isChecked());
+    EXPECT_FALSE(screen->lfButton->isChecked());
 }
 
 TEST_F(FillViewControllerTest, TempoKeysStepWithinTheLimits) {
@@ -180,7 +183,7 @@ TEST_F(FillViewControllerTest, TempoKeysStepWithinTheLimits) {
     command(LessonCommand::decrementTempo)->trigger();
     command(LessonCommand::decrementTempo)->trigger();
     EXPECT_EQ(screen->userTempo(), 30);
-    EXPECT_EQ(screen->tempoLabel->text(), QStringLiteral("030"));
+    EXPECT_EQ(screen->tempoLabel->text(), QStringLiteral("30"));
 }
 
 TEST_F(FillViewControllerTest, NoSoundLeavesThePlayButtonUsable) {

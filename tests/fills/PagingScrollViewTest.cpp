@@ -156,7 +156,7 @@ TEST(PagingScrollView, EveryMovementLoadsTheNeighboursAndReportsThePage) {
 }
 
 // One gesture by each kind of input, starting on page 1 of three.
-enum class Input { mouse, touch, trackpad, smoothWheel, fineAngleWheel, wheel };
+enum class Input { mouse, touch, trackpad, smoothWheel, fineAngleWheel, wheel, verticalWheel };
 
 // The pointer moves on the screen while the page under it moves with the
 // row, so positions are fixed on the screen and the page's own follow.
@@ -210,8 +210,8 @@ void trackpadScroll(QWidget* on, QPoint at, int dx, int steps, int millisecondsP
     send(Qt::ScrollEnd, {});
 }
 
-void wheelNotch(QWidget* on, QPoint at, int angle) {
-    QWheelEvent event(at, on->mapToGlobal(at), QPoint(), QPoint(angle, 0), Qt::NoButton, Qt::NoModifier,
+void wheelNotch(QWidget* on, QPoint at, QPoint angle) {
+    QWheelEvent event(at, on->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(on, &event);
 }
@@ -238,6 +238,8 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
         {"fine angle steps without pixels settle on the nearest page", Input::fineAngleWheel, -260, 0, 2},
         {"wheel notch to the right", Input::wheel, -120, 0, 2},
         {"wheel notch to the left", Input::wheel, 120, 0, 0},
+        {"ordinary wheel notch down turns to the next page", Input::verticalWheel, -120, 0, 2},
+        {"ordinary wheel notch up turns back", Input::verticalWheel, 120, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -266,7 +268,10 @@ TEST(PagingScrollView, SwipesSnapToAPage) {
             trackpadScroll(&view, middle, c.dx, 10, c.millisecondsPerStep, Scrolling::anglesOnly);
             break;
         case Input::wheel:
-            wheelNotch(&view, middle, c.dx);
+            wheelNotch(&view, middle, QPoint(c.dx, 0));
+            break;
+        case Input::verticalWheel:
+            wheelNotch(&view, middle, QPoint(0, c.dx));
             break;
         }
         ASSERT_TRUE(waitForRest(view));

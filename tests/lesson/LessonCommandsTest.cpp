@@ -278,12 +278,14 @@ TEST_F(LessonCommandsTest, FillsOpenAsASheetWithTheLessonsTempo) {
 TEST_F(LessonCommandsTest, ViewAndPatternCommandsHaveTheirKeys) {
     open(shippedSubGenreOf(QStringLiteral("Rock & Pop"), 1).patterns.first());
     const std::vector<std::tuple<LessonCommand, const char*, QKeySequence>> expected{
-        {LessonCommand::toggleVideoDrumSet, "Show", QKeySequence(Qt::Key_Tab)},
+        // Tab stays the key that moves the focus.
+        {LessonCommand::toggleVideoDrumSet, "Show", QKeySequence(Qt::CTRL | Qt::Key_T)},
         {LessonCommand::next, "Next", QKeySequence(Qt::Key_Right)},
         {LessonCommand::previous, "Previous", QKeySequence(Qt::Key_Left)},
         {LessonCommand::showInfo, "Show Info", QKeySequence(Qt::CTRL | Qt::Key_I)},
         {LessonCommand::showFills, "Show Fills", QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {LessonCommand::toggleCompletion, "Mark as", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        // Ctrl+C is Copy on a desktop: D for "done".
+        {LessonCommand::toggleCompletion, "Mark as", QKeySequence(Qt::CTRL | Qt::Key_D)},
         {LessonCommand::toggleFavorite, "Add to Favorites", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
     };
     const QList<QAction*> lists = lesson->commands().view() + lesson->commands().pattern();
@@ -294,14 +296,15 @@ TEST_F(LessonCommandsTest, ViewAndPatternCommandsHaveTheirKeys) {
         EXPECT_TRUE(lists[i]->text().startsWith(QLatin1StringView(title))) << title;
         EXPECT_EQ(lists[i]->shortcut(), key) << title;
     }
+    // A groove has no video: the toggle is off and the stored choice
+    // never shows an empty video box in place of the kit.
     store.setShowDrumSetView(false);
+    lesson->setupUI();
+    EXPECT_FALSE(command(LessonCommand::toggleVideoDrumSet)->isEnabled());
+    EXPECT_FALSE(lesson->videoContainerView->isVisibleTo(lesson));
     command(LessonCommand::toggleVideoDrumSet)->trigger();
     QApplication::processEvents();
-    EXPECT_TRUE(store.showDrumSetView());
-    EXPECT_EQ(command(LessonCommand::toggleVideoDrumSet)->text(), QStringLiteral("Show Video"));
-    command(LessonCommand::toggleVideoDrumSet)->trigger();
-    QApplication::processEvents();
-    EXPECT_EQ(command(LessonCommand::toggleVideoDrumSet)->text(), QStringLiteral("Show Drum Set"));
+    EXPECT_FALSE(store.showDrumSetView());
 }
 
 } // namespace

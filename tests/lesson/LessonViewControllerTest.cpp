@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
+#include "lesson/TempoField.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/NoAudioOutputNotice.h"
 #include "practice/LessonCommandRules.h"
@@ -77,8 +78,8 @@ TEST(LessonScreen, TempoLabelAndKeyCommandSteps) {
         int downs;
         const char* label;
     };
-    const std::vector<Case> cases{{80, 0, 0, "080"}, {99, 1, 0, "100"}, {100, 0, 1, "099"},
-                                  {299, 3, 0, "300"}, {31, 0, 5, "030"}};
+    const std::vector<Case> cases{{80, 0, 0, "80"}, {99, 1, 0, "100"}, {100, 0, 1, "99"},
+                                  {299, 3, 0, "300"}, {31, 0, 5, "30"}};
     for (const Case& c : cases) {
         Pattern p = lessonPattern("Rock", "4/4");
         p.tempo = c.start;
@@ -113,7 +114,7 @@ TEST(LessonScreen, PlayerKeyCommandsHaveTheirKeys) {
     s.command(LessonCommand::muteLeftHand)->trigger();
     EXPECT_TRUE(s.lesson->muteArray()[0]);
     s.clock.advance(0.02);
-    EXPECT_TRUE(s.lesson->leftHandButton->isChecked());
+    EXPECT_FALSE(s.lesson->leftHandButton->isChecked()); // lit while it sounds
     s.command(LessonCommand::playStop)->trigger();
     s.clock.advance(0.02);
     EXPECT_EQ(s.engine.plays, 1);
@@ -140,7 +141,7 @@ TEST(LessonScreen, CountInHidesTheMarkerAndDelaysThePracticeAids) {
     }
 }
 
-TEST(LessonScreen, MetronomeMuteSurvivesARestartButNotANewSetUp) {
+TEST(LessonScreen, MutesSurviveARestartAndTheNextLesson) {
     LessonFixture s(lessonPattern("Rock", "4/4"));
     s.store.setIsBassLineMuted(false);
     s.lesson->setupUI();
@@ -154,12 +155,12 @@ TEST(LessonScreen, MetronomeMuteSurvivesARestartButNotANewSetUp) {
     s.pressPlay();
     EXPECT_EQ(s.engine.lastFlags, (ChannelFlags{true, true, true, true, true, false}));
     s.lesson->stopPlayback();
-    s.lesson->setupUI(); // the screen is entered again
-    EXPECT_EQ(s.lesson->muteArray(), (ChannelFlags{false, false, false, false, true, true}));
+    s.lesson->setupUI(); // the next lesson
+    EXPECT_EQ(s.lesson->muteArray(), (ChannelFlags{false, false, false, false, false, true}));
     EXPECT_TRUE(s.store.isBassLineMuted());
     s.clock.advance(0.1);
     EXPECT_TRUE(s.lesson->metronomeButton->isChecked());
-    EXPECT_TRUE(s.lesson->bassButton->isChecked());
+    EXPECT_FALSE(s.lesson->bassButton->isChecked());
 }
 
 TEST(LessonScreen, RudimentsHideFeetAndBassAndPlayInFour) {
@@ -203,7 +204,7 @@ TEST(LessonScreen, StopReturnsToTheTempoFromBeforeTheTrainer) {
         int handStepsAt95;
         const char* labelAfterStop;
     };
-    for (const Case& c : std::vector<Case>{{0, "080"}, {1, "096"}}) {
+    for (const Case& c : std::vector<Case>{{0, "80"}, {1, "96"}}) {
         Pattern p = lessonPattern("Rock", "4/4");
         p.tempo = 80;
         LessonFixture s(p, false);
@@ -211,7 +212,7 @@ TEST(LessonScreen, StopReturnsToTheTempoFromBeforeTheTrainer) {
         s.store.setPracticeTempoInterval(10);
         s.pressPlay();
         s.playFor(30.5);
-        ASSERT_EQ(s.lesson->tempoLabel->text(), QStringLiteral("095"));
+        ASSERT_EQ(s.lesson->tempoLabel->text(), QStringLiteral("95"));
         EXPECT_EQ(s.engine.tempos, (std::vector<int>{85, 90, 95}));
         for (int i = 0; i < c.handStepsAt95; ++i)
             s.command(LessonCommand::incrementTempo)->trigger();

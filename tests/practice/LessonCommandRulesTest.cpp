@@ -21,12 +21,13 @@ TEST(LessonCommandRules, EnablingFollowsTheGenreAndFullScreen) {
         std::vector<bool> enabled; // in the order of `commands`
     };
     const std::vector<Case> cases{
-        {"groove with fills", {"Rock & Pop", true, false}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
-        {"groove without fills", {"Rock & Pop", false, false}, {1, 1, 1, 1, 1, 0, 1, 1, 1, 1}},
-        {"rudiment", {"Rudiments", false, false}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
-        {"coordination", {"Coordination", false, false}, {1, 1, 1, 1, 0, 0, 1, 1, 1, 1}},
-        {"technique", {"Technique", false, false}, {1, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
-        {"full-screen video", {"Technique", false, true}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"groove with fills", {"Rock & Pop", true, false, false}, {1, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
+        {"groove without fills", {"Rock & Pop", false, false, false}, {1, 1, 1, 0, 1, 0, 1, 1, 1, 1}},
+        {"groove with a video", {"Rock & Pop", true, false, true}, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+        {"rudiment", {"Rudiments", false, false, false}, {1, 1, 1, 0, 0, 0, 1, 1, 1, 1}},
+        {"coordination", {"Coordination", false, false, false}, {1, 1, 1, 0, 0, 0, 1, 1, 1, 1}},
+        {"technique", {"Technique", false, false, true}, {1, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
+        {"full-screen video", {"Technique", false, true, true}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
         for (std::size_t i = 0; i < commands.size(); ++i)

@@ -28,7 +28,7 @@ struct TempoFixture {
     }
 };
 
-TEST(TempoControl, PressAndHoldStepsOnceThenFiftyASecondWithinTheLimits) {
+TEST(TempoControl, PressAndHoldStepsOnceThenSlowlyThenFasterWithinTheLimits) {
     struct Case {
         const char* name;
         qint64 start;
@@ -40,8 +40,11 @@ TEST(TempoControl, PressAndHoldStepsOnceThenFiftyASecondWithinTheLimits) {
     const std::vector<Case> cases{
         {"short press", 100, Direction::up, 0.3, 101, 101},
         {"just under the hold delay", 100, Direction::up, 0.49, 101, 101},
-        {"held 1.5 s", 100, Direction::up, 1.5, 150, 152},
-        {"held down 1.5 s", 100, Direction::down, 1.5, 48, 50},
+        // A second of repeat moves the tempo by a few beats, not fifty...
+        {"held 1.5 s", 100, Direction::up, 1.5, 105, 110},
+        {"held down 1.5 s", 100, Direction::down, 1.5, 90, 95},
+        // ...and a longer hold speeds up to cover the range in seconds.
+        {"held 5 s", 100, Direction::up, 5.0, 175, 195},
         {"held from 290 stops at 300", 290, Direction::up, 3.0, 300, 300},
         {"held from 40 stops at 30", 40, Direction::down, 3.0, 30, 30},
         {"press at the limit does nothing", 300, Direction::up, 1.0, 300, 300},
@@ -79,6 +82,26 @@ TEST(TempoControl, QuickSecondPressDoesNotStartTheFirstPressesRepeat) {
     EXPECT_EQ(f.tempo.userTempo(), 102);
     f.clock.advance(0.3);
     EXPECT_TRUE(f.tempo.isRepeating());
+}
+
+TEST(TempoControl, ATempoSetOutrightStaysWithinTheLimitsAndMovesTheStash) {
+    struct Case {
+        qint64 typed;
+        qint64 shown;
+    };
+    for (const Case& c : std::vector<Case>{{72, 72}, {12, 30}, {999, 300}}) {
+        TempoFixture f;
+        f.tempo.reset(100);
+        f.tempo.stashForTrainer();
+        f.tempo.set(c.typed);
+        EXPECT_EQ(f.tempo.userTempo(), c.shown) << c.typed;
+        f.tempo.restoreStash();
+        EXPECT_EQ(f.tempo.userTempo(), c.shown) << c.typed;
+    }
+    TempoFixture same;
+    same.tempo.reset(100);
+    same.tempo.set(100);
+    EXPECT_TRUE(same.reported.empty());
 }
 
 TEST(TempoControl, StopReturnsToTheStashIncludingStepsMadeByHand) {
@@ -119,7 +142,7 @@ TEST(TempoControl, TrainerNeverPassesTheMaximum) {
 }
 
 TEST(TempoControl, LabelHasThreeDigits) {
-    const std::vector<std::pair<qint64, const char*>> cases{{30, "030"}, {80, "080"}, {99, "099"}, {100, "100"}, {300, "300"}};
+    const std::vector<std::pair<qint64, const char*>> cases{{30, "30"}, {70, "70"}, {99, "99"}, {100, "100"}, {300, "300"}};
     for (const auto& [tempo, text] : cases)
         EXPECT_EQ(TempoControl::labelText(tempo), QString::fromLatin1(text)) << tempo;
 }

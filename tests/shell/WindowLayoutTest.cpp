@@ -52,6 +52,24 @@ protected:
     std::unique_ptr<SceneDelegate> scene;
 };
 
+TEST(FirstWindow, FitsTheScreensAvailableAreaWithItsFrame) {
+    struct Case {
+        QRect available;
+        QSize expected;
+    };
+    const QSize preferred = SceneDelegate::preferredWindowSize;
+    const QSize minimum(560, 480);
+    const std::vector<Case> cases{
+        {QRect(0, 0, 1920, 1050), preferred},         // room to spare
+        {QRect(0, 0, 1366, 740), QSize(1280, 692)},   // a laptop with a panel: the height gives way
+        {QRect(0, 0, 1280, 800), QSize(1264, 752)},   // exactly the preferred size: the frame must fit too
+        {QRect(0, 30, 800, 570), QSize(784, 522)},    // a small screen
+        {QRect(0, 0, 640, 480), QSize(624, 480)},     // never below the window's minimum height
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MainWindow::fittingSize(preferred, minimum, c.available), c.expected) << c.available.width();
+}
+
 TEST_F(WindowLayout, APhoneGetsTheTabsAndAWideWindowTheThreeColumns) {
     setUp(1280, LayoutIdiom::phone);
     EXPECT_EQ(scene->rootScreen(), scene->tabBarController());
