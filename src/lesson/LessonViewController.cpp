@@ -313,6 +313,7 @@ void LessonViewController::setupUI() {
     videoPane->setUp(pattern);
     if (fillsButton != nullptr)
         fillsButton->setVisible(pattern.fills.has_value());
+    emit patternShown(pattern.identifier);
 }
 
 void LessonViewController::loadNotationImage() {
@@ -591,7 +592,10 @@ void LessonViewController::showEvent(QShowEvent* event) {
         return;
     idleTimer->setDisabled(true);
     // Set up when added to a (new) parent; a list that changes the pattern
-    // in place calls setupUI itself.
+    // in place calls setupUI itself. A screen moving to the window's other
+    // layout keeps what it shows and plays.
+    if (movingBetweenLayouts && isSetUp)
+        setUpForParent = parentWidget();
     if (!isSetUp || setUpForParent != parentWidget()) {
         setUpForParent = parentWidget();
         setupUI();
@@ -600,9 +604,16 @@ void LessonViewController::showEvent(QShowEvent* event) {
     setFocus();
 }
 
+void LessonViewController::setMovingBetweenLayouts(bool moving) {
+    movingBetweenLayouts = moving;
+    // The new parent may show it only later: it counts as set up there.
+    if (!moving && isSetUp)
+        setUpForParent = parentWidget();
+}
+
 void LessonViewController::hideEvent(QHideEvent* event) {
     Screen::hideEvent(event);
-    if (event->spontaneous())
+    if (event->spontaneous() || movingBetweenLayouts)
         return;
     stopPresentedPlayer();
     stopPlayback();

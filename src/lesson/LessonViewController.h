@@ -72,6 +72,9 @@ public:
 
     // Configures every view for `pattern`.
     void setupUI();
+    // While set, the screen moves between the window's layouts: hiding and
+    // a new parent neither stop its playback nor set it up again.
+    void setMovingBetweenLayouts(bool moving);
 
     // Playback.
     void play();
@@ -181,6 +184,8 @@ signals:
     // The user asked for the pattern's fills at this tempo; whoever made the
     // screen opens the fills player over it (playback has stopped).
     void fillsRequested(const quintavo::Pattern& pattern, qint64 tempo);
+    // A pattern was set up on the screen (its identifier).
+    void patternShown(const QString& identifier);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -231,6 +236,7 @@ private:
     std::unique_ptr<IdleTimer> idleTimer;
     QWidget* setUpForParent = nullptr;
     bool isSetUp = false;
+    bool movingBetweenLayouts = false;
     // Where the pattern last stood in its list, for next and previous once
     // it has left the list (a favourite removed while shown).
     std::optional<qsizetype> lastListPosition;

@@ -1,6 +1,8 @@
 #include "LessonScreens.h"
 
 #include "ShellContext.h"
+#include "ShellKeys.h"
+#include "platform/KeyValueStore.h"
 #include "catalogue/DataStore.h"
 #include "fills/FillsOnRequest.h"
 #include "lesson/LessonViewController.h"
@@ -14,6 +16,10 @@ Screen* makeWithFirstPattern(const ShellContext& context) {
     // A new lesson screen shows the catalogue's first pattern.
     auto* lesson = new LessonViewController(*context.practice);
     openFillsOnRequest(*lesson, *context.practice);
+    // The lesson last shown opens again at the next start.
+    KeyValueStore* store = &context.store;
+    QObject::connect(lesson, &LessonViewController::patternShown, lesson,
+                     [store](const QString& identifier) { store->setValue(ShellKey::lastLesson, identifier); });
     return lesson;
 }
 
@@ -45,6 +51,11 @@ void show(Screen* screen, const Pattern& pattern, bool isFavorites) {
     lesson->isFavorites = isFavorites;
     lesson->stopPlayback();
     lesson->setupUI();
+}
+
+void setMoving(Screen* screen, bool moving) {
+    if (auto* lesson = qobject_cast<LessonViewController*>(screen))
+        lesson->setMovingBetweenLayouts(moving);
 }
 
 PlayerCommands* commands(Screen* screen) {

@@ -39,6 +39,9 @@ void show(Screen* lesson, const Pattern& pattern, bool isFavorites);
 // The lesson's own commands (the same QActions its keys use), for the menu
 // bar; nothing for any other screen.
 PlayerCommands* commands(Screen* lesson);
+// Marks a lesson screen as moving to the window's other layout (or done
+// moving): it keeps playing and showing what it shows meanwhile.
+void setMoving(Screen* lesson, bool moving);
 
 } // namespace LessonScreens
 

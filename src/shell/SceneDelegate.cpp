@@ -7,10 +7,12 @@
 #include "NewsletterPrompt.h"
 #include "SectionScreens.h"
 #include "ShellContext.h"
+#include "ShellKeys.h"
 #include "SidebarViewController.h"
 
 #include "catalogue/DataStore.h"
 #include "platform/Bundle.h"
+#include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/NavigationStack.h"
@@ -63,6 +65,9 @@ LayoutIdiom SceneDelegate::idiomFrom(const QStringList& arguments, const QString
 }
 
 MainWindow* SceneDelegate::setUp(bool show, std::optional<QSize> size) {
+    // Without a pattern asked for, the lesson shown last opens again.
+    if (initialPattern == nullptr)
+        initialPattern = context.catalogue.patternNamed(context.store.object(ShellKey::lastLesson).toString());
     sceneWindow = new MainWindow(this);
     if (size)
         sceneWindow->resize(*size);
@@ -92,11 +97,6 @@ MainWindow* SceneDelegate::setUp(bool show, std::optional<QSize> size) {
         watchNavigation(split->supplementaryColumn());
         root = split;
     }
-    if (initialPattern && (!split || split->isCollapsed() || idiom == LayoutIdiom::phone)) {
-        Screen* lesson = LessonScreens::make(context, *initialPattern, false);
-        lesson->setHidesBottomBarWhenPushed(true);
-        qobject_cast<NavigationStack*>(tabs->screenAt(0))->push(lesson, false);
-    }
     sceneWindow->setRootScreen(root);
     sceneWindow->restoreRememberedGeometry();
 
@@ -107,6 +107,12 @@ MainWindow* SceneDelegate::setUp(bool show, std::optional<QSize> size) {
         // collapse the user makes by narrowing it keeps what was shown.
         if (!split->isCollapsed())
             appStartup = false;
+    }
+    // A window that starts narrow shows the lesson over the first tab.
+    if (initialPattern && (!split || split->isCollapsed())) {
+        Screen* lesson = LessonScreens::make(context, *initialPattern, false);
+        lesson->setHidesBottomBarWhenPushed(true);
+        qobject_cast<NavigationStack*>(tabs->screenAt(0))->push(lesson, false);
     }
     connect(sceneWindow, &MainWindow::widthChanged, this, [this](int width) { windowWidthChanged(width); });
     sceneWindow->rebuildMenus();
@@ -181,47 +187,65 @@ void SceneDelegate::splitViewWillCollapse() {
         appStartup = false;
         return;
     }
+    if (!split || !tabs)
+        return;
+    // The tabs take over what the columns showed: the section, the lists
+    // opened in it and the lesson screen itself, still playing.
     SidebarViewController* bar = sidebar();
-    const int selected = bar ? std::max(0, bar->selectedRow()) : 0;
-    const auto shown = split ? LessonScreens::shown(split->secondaryColumn()) : std::nullopt;
-    QPointer<TabContainer> container = tabs;
-    context.schedule(synchronisationDelay, [this, container, selected, shown] {
-        if (!container)
-            return;
-        container->setSelectedIndex(selected);
-        if (auto* stack = qobject_cast<NavigationStack*>(container->selectedScreen())) {
-            stack->popToRoot(false);
-            if (shown && shown->pattern) {
-                Screen* lesson = LessonScreens::make(context, *shown->pattern, shown->isFavorites);
-                lesson->setHidesBottomBarWhenPushed(true);
-                stack->push(lesson, false);
-            }
-        }
-        emit activeLessonChanged();
-    });
+    tabs->setSelectedIndex(bar ? std::max(0, bar->selectedRow()) : 0);
+    auto* stack = qobject_cast<NavigationStack*>(tabs->selectedScreen());
+    if (stack == nullptr)
+        return;
+    stack->popToRoot(false);
+    if (NavigationStack* lists = split->supplementaryColumn())
+        for (Screen* list : lists->takeAboveRoot())
+            stack->push(list, false);
+    Screen* lesson = split->secondaryColumn();
+    const auto shown = LessonScreens::shown(lesson);
+    if (shown && shown->pattern) {
+        LessonScreens::setMoving(lesson, true);
+        // The columns keep a lesson screen of their own for when they return.
+        split->swapSecondaryColumn(LessonScreens::make(context, *shown->pattern, shown->isFavorites));
+        lesson->setHidesBottomBarWhenPushed(true);
+        stack->push(lesson, false);
+        LessonScreens::setMoving(lesson, false);
+    }
+    emit activeLessonChanged();
 }
 
 void SceneDelegate::splitViewWillExpand() {
-    if (!tabs)
+    if (!split || !tabs)
         return;
+    // The columns take over what the tab showed: its section, its lists and
+    // its lesson screen, still playing.
     const int selected = tabs->selectedIndex();
-    std::optional<LessonScreens::Shown> shown;
-    if (auto* stack = qobject_cast<NavigationStack*>(tabs->selectedScreen()))
-        shown = LessonScreens::shown(stack->topScreen());
-    QPointer<SplitViewController> splitView = split;
-    context.schedule(synchronisationDelay, [this, splitView, selected, shown] {
-        if (!splitView)
-            return;
-        if (auto* bar = qobject_cast<SidebarViewController*>(splitView->primaryColumn());
-            bar && !bar->sections().isEmpty()) {
-            bar->selectItem(selected);
-            bar->didSelectItem(selected);
-        }
-        if (shown && shown->pattern && splitView->secondaryColumn()
-            && LessonScreens::isLesson(splitView->secondaryColumn()))
-            LessonScreens::show(splitView->secondaryColumn(), *shown->pattern, shown->isFavorites);
-        emit activeLessonChanged();
-    });
+    auto* stack = qobject_cast<NavigationStack*>(tabs->selectedScreen());
+    QList<Screen*> above;
+    Screen* lesson = nullptr;
+    if (stack != nullptr && LessonScreens::isLesson(stack->topScreen()) && stack->count() > 1) {
+        lesson = stack->topScreen();
+        LessonScreens::setMoving(lesson, true);
+    }
+    if (stack != nullptr)
+        above = stack->takeAboveRoot();
+    if (lesson != nullptr)
+        above.removeLast();
+    if (auto* bar = qobject_cast<SidebarViewController*>(split->primaryColumn()); bar && !bar->sections().isEmpty()) {
+        bar->selectItem(selected);
+        bar->didSelectItem(selected);
+    }
+    if (NavigationStack* lists = split->supplementaryColumn())
+        for (Screen* list : above)
+            lists->push(list, false);
+    else
+        qDeleteAll(above);
+    if (lesson != nullptr) {
+        lesson->setHidesBottomBarWhenPushed(false);
+        if (Screen* standIn = split->swapSecondaryColumn(lesson))
+            standIn->deleteLater();
+        LessonScreens::setMoving(lesson, false);
+    }
+    emit activeLessonChanged();
 }
 
 } // namespace quintavo

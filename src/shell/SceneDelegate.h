@@ -35,7 +35,6 @@ class SceneDelegate : public QObject, public SplitViewDelegate {
 public:
     // Narrower than this, an automatic window uses the tab bar.
     static constexpr int compactWidthThreshold = 900;
-    static constexpr double synchronisationDelay = 0.1;
 
     SceneDelegate(ShellContext& context, LayoutIdiom idiom, QObject* parent = nullptr);
     ~SceneDelegate() override;

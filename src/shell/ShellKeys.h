@@ -14,6 +14,8 @@ inline constexpr QLatin1StringView appStartsForReview{"APP_STARTS_FOR_REVIEW"};
 inline constexpr QLatin1StringView barsApplyChromelessEverywhere{"UIBarsApplyChromelessEverywhere"};
 // The main window's size and position (base64 of QWidget::saveGeometry).
 inline constexpr QLatin1StringView windowGeometry{"windowGeometry"};
+// The identifier of the lesson shown last, opened again at start-up.
+inline constexpr QLatin1StringView lastLesson{"lastLesson"};
 // "phone" or "desktop": forces the narrow or the wide layout.
 inline constexpr QLatin1StringView deviceIdiom{"deviceIdiom"};
 

@@ -69,6 +69,17 @@ void SplitViewController::setSecondaryColumn(Screen* screen) {
         old->deleteLater();
 }
 
+Screen* SplitViewController::swapSecondaryColumn(Screen* screen) {
+    auto* stack = qobject_cast<NavigationStack*>(columns->widget(2));
+    if (stack == nullptr) {
+        setSecondaryColumn(screen);
+        return nullptr;
+    }
+    Screen* old = stack->replaceRoot(screen);
+    secondary = screen;
+    return old;
+}
+
 void SplitViewController::setCompactColumn(Screen* screen) {
     if (compact)
         pages->removeWidget(compact);

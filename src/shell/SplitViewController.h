@@ -40,6 +40,9 @@ public:
     // Replaces the list column (the old one is deleted).
     void setSupplementaryColumn(Screen* screen);
     void setSecondaryColumn(Screen* screen);
+    // Puts `screen` in the lesson column and hands the one there back, not
+    // deleted (it moves to the compact layout).
+    Screen* swapSecondaryColumn(Screen* screen);
     void setCompactColumn(Screen* screen);
 
     Screen* primaryColumn() const { return primary; }

@@ -9,7 +9,9 @@
 #include "shell/SceneDelegate.h"
 #include "shell/SidebarViewController.h"
 
+#include "lesson/LessonViewController.h"
 #include "lesson/PlayerCommands.h"
+#include "lesson/TempoField.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/widgets/NavigationStack.h"
 
@@ -137,9 +139,8 @@ TEST_F(WindowLayout, CollapsingShowsTheSidebarSectionWithTheLessonPushed) {
     auto* hits = listColumn<HitsViewController>();
     hits->selectRow(hits->model()->index(4, 0));
 
+    Screen* lesson = scene->splitViewController()->secondaryColumn();
     resizeTo(700);
-    EXPECT_EQ(scheduler.delays(), std::vector<double>{0.1});
-    scheduler.runAll();
     EXPECT_EQ(scene->tabBarController()->selectedIndex(), 3);
     NavigationStack* tab = selectedTab();
     ASSERT_EQ(tab->count(), 2);
@@ -149,6 +150,38 @@ TEST_F(WindowLayout, CollapsingShowsTheSidebarSectionWithTheLessonPushed) {
     EXPECT_FALSE(shown->isFavorites);
     EXPECT_TRUE(tab->topScreen()->hidesBottomBarWhenPushed());
     EXPECT_EQ(scene->activeLesson(), tab->topScreen());
+    EXPECT_EQ(tab->topScreen(), lesson) << "the lesson screen itself moves, and with it its playback";
+}
+
+TEST_F(WindowLayout, CrossingTheSwitchBothWaysKeepsTheListsAndTheLessonScreen) {
+    setUp(1280);
+    scene->sidebar()->didSelectItem(0);
+    auto* grooves = listColumn<GroovesViewController>();
+    ASSERT_NE(grooves, nullptr);
+    grooves->selectRow(grooves->model()->index(0, 0, grooves->model()->index(0, 0)));
+    settle();
+    NavigationStack* lists = scene->splitViewController()->supplementaryColumn();
+    ASSERT_EQ(lists->count(), 2) << "a style's list is open";
+    Screen* styleList = lists->topScreen();
+    auto* lesson = qobject_cast<LessonViewController*>(scene->splitViewController()->secondaryColumn());
+    ASSERT_NE(lesson, nullptr);
+    lesson->commands().action(LessonCommand::incrementTempo)->trigger();
+    const QString tempo = lesson->tempoLabel->text();
+
+    resizeTo(700);
+    NavigationStack* tab = selectedTab();
+    ASSERT_EQ(tab->count(), 3);
+    EXPECT_EQ(tab->screens().at(1), styleList);
+    EXPECT_EQ(tab->topScreen(), lesson);
+
+    resizeTo(1280);
+    EXPECT_EQ(selectedTab()->count(), 1);
+    lists = scene->splitViewController()->supplementaryColumn();
+    ASSERT_EQ(lists->count(), 2);
+    EXPECT_EQ(lists->topScreen(), styleList);
+    EXPECT_EQ(scene->splitViewController()->secondaryColumn(), lesson);
+    EXPECT_EQ(lesson->tempoLabel->text(), tempo) << "nothing was set up again";
+    EXPECT_FALSE(lesson->hidesBottomBarWhenPushed());
 }
 
 TEST_F(WindowLayout, ExpandingKeepsTheFavoritesLessonAndItsFlag) {
@@ -163,8 +196,6 @@ TEST_F(WindowLayout, ExpandingKeepsTheFavoritesLessonAndItsFlag) {
     ASSERT_EQ(tab->count(), 2);
 
     resizeTo(1280);
-    EXPECT_EQ(scheduler.delays(), std::vector<double>{0.1});
-    scheduler.runAll();
     EXPECT_FALSE(scene->splitViewController()->isCollapsed());
     EXPECT_EQ(scene->sidebar()->selectedRow(), 4);
     EXPECT_NE(listColumn<FavoritesViewController>(), nullptr);

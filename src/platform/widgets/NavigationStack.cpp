@@ -87,6 +87,37 @@ void NavigationStack::popToRoot(bool animated) {
     });
 }
 
+QList<Screen*> NavigationStack::takeAboveRoot() {
+    QList<Screen*> taken;
+    while (count() > 1) {
+        Screen* leaving = topScreen();
+        disconnect(leaving, &Screen::navigationItemChanged, this, nullptr);
+        ui->pages->removeWidget(leaving);
+        leaving->hide();
+        leaving->setParent(nullptr);
+        taken.prepend(leaving);
+    }
+    if (!taken.isEmpty())
+        showTop();
+    return taken;
+}
+
+Screen* NavigationStack::replaceRoot(Screen* root) {
+    Screen* old = rootScreen();
+    if (old == root)
+        return nullptr;
+    if (old != nullptr)
+        disconnect(old, &Screen::navigationItemChanged, this, nullptr);
+    ui->pages->insertWidget(0, root);
+    if (old != nullptr) {
+        ui->pages->removeWidget(old);
+        old->hide();
+        old->setParent(nullptr);
+    }
+    showTop();
+    return old;
+}
+
 void NavigationStack::showTop() {
     Screen* top = topScreen();
     ui->pages->setCurrentWidget(top);

@@ -29,6 +29,12 @@ public:
     // False when only the root is left: the root never goes.
     bool pop(bool animated = true);
     void popToRoot(bool animated = true);
+    // Takes the screens above the root off, bottom first, without deleting
+    // them: they move to another stack (the other layout of the window).
+    QList<Screen*> takeAboveRoot();
+    // Puts `root` in place of the root screen and hands the old root back,
+    // hidden and not deleted.
+    Screen* replaceRoot(Screen* root);
 
     QList<Screen*> screens() const;
     Screen* topScreen() const;
