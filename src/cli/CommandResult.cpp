@@ -31,6 +31,7 @@ extern "C" void printDiagnostic(int level, const char* message, void*) {
 } // namespace
 
 void setVerbose(bool verbose) {
+    setConsoleDetail(verbose);
     for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
         fluid_set_log_function(level, verbose ? printDiagnostic : dropDiagnostic, nullptr);
 }

@@ -164,7 +164,19 @@ void LessonVideoPane::stopVideo() {
 }
 
 void LessonVideoPane::setFullScreen(bool toFullScreen) {
+    if (toFullScreen == fullScreen)
+        return;
     fullScreen = toFullScreen;
+    // Full screen is the whole screen: the window goes full screen with the
+    // video alone in it, and comes back as it was.
+    if (QWidget* window = views.fullScreenContainer->window(); window->isWindow()) {
+        if (toFullScreen) {
+            windowStateBefore = window->windowState();
+            window->setWindowState(windowStateBefore | Qt::WindowFullScreen);
+        } else {
+            window->setWindowState(windowStateBefore);
+        }
+    }
     leaveFullScreen->setEnabled(toFullScreen);
     if (video)
         video->setFullscreen(toFullScreen);

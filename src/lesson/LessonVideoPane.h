@@ -63,6 +63,7 @@ private:
     QAction* leaveFullScreen = nullptr;
     bool fullScreen = false;
     bool videoAvailable = false;
+    Qt::WindowStates windowStateBefore;
 };
 
 } // namespace quintavo

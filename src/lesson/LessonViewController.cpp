@@ -209,7 +209,10 @@ void LessonViewController::viewDidLoad() {
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     for (QToolButton* button : {practiceTimerButton, practiceTempoButton}) {
-        button->setMinimumSize(80, 40);
+        // The badge sits in the top right corner: the centred text keeps
+        // clear of it on both sides.
+        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
+        button->setMinimumSize(std::max(80, textWidth + 2 * (badgeSide + 6)), 40);
         button->installEventFilter(this);
     }
     for (QProgressBar* bar : {practiceTimerProgressView, practiceTempoProgressView}) {
@@ -356,7 +359,7 @@ void LessonViewController::connectPlayer() {
     connect(p, &PracticePlayer::hitHeard, this,
             [this](Limb limb, int note, qint64) { drumSetView->showHit(limb, note, pattern.name()); });
     connect(p, &PracticePlayer::barStarted, this, [this] {
-        consoleLine(QStringLiteral("🎉 New Measure %1").arg(playbackProgressView->barCycleCompletion()));
+        consoleDetail(QStringLiteral("🎉 New Measure %1").arg(playbackProgressView->barCycleCompletion()));
     });
     connect(p, &PracticePlayer::positionChanged, this, [this](const MarkerPlaces& markers) {
         if (markers.groove)

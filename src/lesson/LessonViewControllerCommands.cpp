@@ -58,7 +58,8 @@ void LessonViewController::installNavigationBarButtons() {
     connect(completeButton, &QAction::triggered, this, [this] { toggleCompletion(); });
     fillsButton = barButton(this, QString(), tr("Fills"));
     connect(fillsButton, &QAction::triggered, this, [this] { openFills(); });
-    infoButton = barButton(this, QStringLiteral("info.circle.fill"), tr("Info"));
+    // The outlined symbol: at 1× the filled one's "i" closes up into a dot.
+    infoButton = barButton(this, QStringLiteral("info.circle"), tr("Info"));
     connect(infoButton, &QAction::triggered, this, [this] { showInfoPanel(infoButton); });
     setRightItems({fillsButton, completeButton, favoriteButton, infoButton});
     setLeftItemsSupplementBackButton(true);

@@ -147,7 +147,7 @@ AudioPlayback::Started AudioPlayback::play(const QString& path, const ChannelFla
                             .arg(Bundle::resourceDirectory()));
         const QByteArray fileName = ShippedSoundFont::fileNameBytes(*fontPath);
         const int fontId = ShippedSoundFont::loadInto(fluidSynth, fileName);
-        consoleLine(QStringLiteral("fluid_synth_sfload on %1 returned: %2")
+        consoleDetail(QStringLiteral("fluid_synth_sfload on %1 returned: %2")
                         .arg(ShippedSoundFont::bracketedByteList(fileName))
                         .arg(fontId));
         // Without its font the synthesizer is mute: that is no playback.

@@ -1,4 +1,5 @@
 #include "SessionDriver.h"
+#include "platform/Console.h"
 #include "sound/AudioPlayback.h"
 
 #include "SoundTestSupport.h"
@@ -158,6 +159,7 @@ TEST_F(AudioPlaybackTest, MutedLimbProducesNoEvents) {
 }
 
 TEST_F(AudioPlaybackTest, PlayPrintsItsConsoleLinesAndKnowsTheLengthAtOnce) {
+    setConsoleDetail(true);
     const QByteArray song = quickSong();
     const QString path = songFile(song);
     const std::optional<MidiFileLength> length = MidiFileLength::read(song);
@@ -182,6 +184,14 @@ TEST_F(AudioPlaybackTest, PlayPrintsItsConsoleLinesAndKnowsTheLengthAtOnce) {
     EXPECT_EQ(QStringLiteral("[%1]").arg(match.captured(1)), ShippedSoundFont::bracketedByteList(fontBytes));
     EXPECT_GE(match.captured(2).toInt(), 1);
     EXPECT_EQ(printed[2], QStringLiteral("track length:%1").arg(expectedLength));
+
+    // Without --verbose the sound font's line stays out of the terminal.
+    setConsoleDetail(false);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(engine.play(path, true, true, true, true, true, true));
+    const QStringList quiet = lines(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(quiet, (QStringList{QStringLiteral("Playing: ") + path,
+                                  QStringLiteral("track length:%1").arg(expectedLength)}));
 }
 
 // An install folder with non-ASCII characters reaches FluidSynth as UTF-8,
@@ -193,9 +203,11 @@ TEST_F(AudioPlaybackTest, LoadsTheSoundFontFromANonAsciiFolder) {
     const QString path = songFile(quickSong());
     const QByteArray savedResources = qgetenv("QUINTAVO_RESOURCE_DIR");
     qputenv("QUINTAVO_RESOURCE_DIR", folder.toUtf8());
+    setConsoleDetail(true);
     testing::internal::CaptureStdout();
     const bool started = engine.play(path, true, true, true, true, true, true);
     const QStringList printed = lines(testing::internal::GetCapturedStdout());
+    setConsoleDetail(false);
     qputenv("QUINTAVO_RESOURCE_DIR", savedResources);
     EXPECT_TRUE(started);
     ASSERT_GE(printed.size(), 2);

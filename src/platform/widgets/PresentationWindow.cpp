@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -78,9 +80,11 @@ void PresentationWindow::placeBeside(const QRect& globalAnchor) {
     resize(size);
     int x = globalAnchor.center().x() - size.width() / 2;
     int y = globalAnchor.bottom() + 1 + popoverGap;
-    // Below the anchor when it fits, above it otherwise, and on screen always.
-    if (y + size.height() > area.bottom() - windowMargin &&
-        globalAnchor.top() - popoverGap - size.height() >= area.top())
+    // On the side of the anchor with more room, so that neighbouring
+    // anchors open their popovers the same way, and on screen always.
+    const int roomBelow = area.bottom() - globalAnchor.bottom();
+    const int roomAbove = globalAnchor.top() - area.top();
+    if (roomAbove > roomBelow)
         y = globalAnchor.top() - popoverGap - size.height();
     x = std::clamp(x, area.left() + windowMargin,
                    std::max(area.left() + windowMargin, area.right() - windowMargin - size.width()));
@@ -159,12 +163,27 @@ void PresentationWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+qreal PresentationWindow::cornerRadius() const {
+    return presentationStyle == Style::alert ? 14 : 10;
+}
+
+void PresentationWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (presentationStyle == Style::sheet)
+        return;
+    // Without a compositor the translucent corners would show black: the
+    // window's shape itself is rounded.
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), cornerRadius(), cornerRadius());
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
 void PresentationWindow::paintEvent(QPaintEvent*) {
     if (presentationStyle == Style::sheet)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal radius = presentationStyle == Style::alert ? 14 : 10;
+    const qreal radius = cornerRadius();
     painter.setPen(QPen(secondaryLabelColor(), 0.5));
     painter.setBrush(presentationStyle == Style::alert ? secondarySystemBackground() : systemBackground());
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);

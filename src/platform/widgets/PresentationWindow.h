@@ -36,9 +36,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QSize contentSize() const;
+    qreal cornerRadius() const;
     void fade(qreal from, qreal to, bool animated, std::function<void()> done);
 
     Style presentationStyle;

@@ -40,6 +40,7 @@ const std::map<QString, Glyph>& glyphTable() {
         {QStringLiteral("checkmark.circle"), {0xe92d}},                   // check_circle_outline
         {QStringLiteral("checkmark.circle.fill"), {0xe86c}},              // check_circle
         {QStringLiteral("info.circle.fill"), {0xe88e}},                   // info
+        {QStringLiteral("info.circle"), {0xe88f}},                        // info_outline
         {QStringLiteral("gearshape.fill"), {0xe8b8}},                     // settings
         {QStringLiteral("music.note"), {0xe405}},                         // music_note
         {QStringLiteral("graduationcap.fill"), {0xe80c}},                 // school
