@@ -140,9 +140,10 @@ protected:
         return processEventsUntil([&] { return input->openInput() == name; });
     }
 
-    // Short periods, so that a stroke reaches the input within a few
-    // milliseconds of the cycle it was sent in.
-    test::JackDummyServer server{2, 256};
+    // Periods of 1024 frames (21 ms): with shorter ones a loaded machine
+    // makes the non-real-time dummy server miss cycles, and a MIDI event in
+    // a missed cycle is gone, whoever listens.
+    test::JackDummyServer server{2, 1024};
     std::unique_ptr<MidiInput> input;
     std::vector<Received> received;
 };
