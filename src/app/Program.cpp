@@ -8,6 +8,7 @@
 #include "platform/AnalyticsClient.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/KeyValueStore.h"
+#include "platform/StoreProblems.h"
 #include "practice/PlayAlong.h"
 #include "progress/ProgressStore.h"
 #include "shell/AppDelegate.h"
@@ -30,13 +31,14 @@ qint64 steadyNanoseconds() {
 } // namespace
 
 Program::Program(QApplication& application, const Options& options)
-    : store(std::make_unique<KeyValueStore>(options.settingsPath.isEmpty() ? KeyValueStore::standardFilePath()
-                                                                            : options.settingsPath)),
+    : problems(std::make_unique<StoreProblems>()),
+      store(std::make_unique<KeyValueStore>(
+          options.settingsPath.isEmpty() ? KeyValueStore::standardFilePath() : options.settingsPath, *problems)),
       progress(std::make_unique<ProgressStore>(*store, DataStore::shared())),
       playback(std::make_unique<AudioPlayback>(store.get())),
       kitInput(std::make_unique<MidiInput>()),
-      recorder(std::make_unique<JournalRecorder>(options.journalPath.isEmpty() ? standardJournalPath()
-                                                                              : options.journalPath)),
+      recorder(std::make_unique<JournalRecorder>(
+          options.journalPath.isEmpty() ? standardJournalPath() : options.journalPath, *problems)),
       analytics(std::make_unique<AnalyticsClient>()),
       context{DataStore::shared(), *store, *progress, mainQueueScheduler()} {
     KeyValueStore& settings = *store;
@@ -74,6 +76,7 @@ Program::Program(QApplication& application, const Options& options)
     context.engine = playback.get();
     context.input = kitInput.get();
     context.journal = recorder.get();
+    context.problems = problems.get();
 }
 
 Program::~Program() {

@@ -17,6 +17,7 @@ class JournalRecorder;
 class KeyValueStore;
 class MidiInput;
 class ProgressStore;
+class StoreProblems;
 
 // The one place that wires the program: it opens the user's store and makes
 // the playback engine, the kit input, the practice journal and the analytics
@@ -44,8 +45,11 @@ public:
     AudioPlayback& engine() { return *playback; }
     MidiInput& midiInput() { return *kitInput; }
     JournalRecorder& journal() { return *recorder; }
+    // Where the stores report what the user must hear about their data.
+    StoreProblems& storeProblems() { return *problems; }
 
 private:
+    std::unique_ptr<StoreProblems> problems;
     std::unique_ptr<KeyValueStore> store;
     std::unique_ptr<ProgressStore> progress;
     std::unique_ptr<AudioPlayback> playback;

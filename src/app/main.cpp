@@ -72,8 +72,9 @@ int main(int argc, char** argv) {
     // every occurrence. Started from the event loop, so the window is laid
     // out and the HUD centred on it.
     QWidget* window = scene.window();
-    QTimer::singleShot(0, window, [window] {
-        quintavo::StoreProblems::shared().listen(window, [window](const quintavo::StoreProblem& problem) {
+    quintavo::StoreProblems& problems = program.storeProblems();
+    QTimer::singleShot(0, window, [window, &problems] {
+        problems.listen(window, [window](const quintavo::StoreProblem& problem) {
             quintavo::Hud::show(window, problem.userText, quintavo::HudAnimation::failure,
                                 {.drawMilliseconds = 350, .holdMilliseconds = 4000, .fadeMilliseconds = 400});
         });

@@ -98,9 +98,10 @@ int journalCommand(const JournalOptions& options, const QString& path) {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QDate today = QDateTime::currentDateTime().toTimeZone(zone).date();
     QList<JournalEntry> entries;
-    // Looking never makes a journal: a missing file is an empty one.
+    // Looking never makes or changes a journal: a missing file is an empty
+    // one, an older one is read as it is, a read-only one is read.
     if (QFileInfo::exists(path)) {
-        PracticeJournal journal(path);
+        PracticeJournal journal(path, {.readOnly = true});
         if (!journal.isAvailable())
             return report(failed, QStringLiteral("the practice journal %1 is unavailable: %2")
                                       .arg(path, journal.unavailableReason()));

@@ -8,17 +8,67 @@
 #include "input/InputSettings.h"
 #include "input/PerformanceScoring.h"
 #include "input/PracticeFileStrokes.h"
+#include "platform/PartialFile.h"
 #include "practice/PatternFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QSet>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quintavo::cli {
 
 namespace {
+
+// A performance of two hours is well under a megabyte; a file ten times the
+// size is no performance, and reading it whole (or /dev/zero) would only
+// exhaust memory.
+constexpr qint64 largestPerformanceBytes = 10 * 1024 * 1024;
+
+// Reads the performance by the name's bytes, as the other commands take
+// names: a name that is not UTF-8 is still a name. Only a regular file (or a
+// link to one): a FIFO would block for ever, a device has no end.
+std::optional<QByteArray> readPerformance(const QByteArray& path, QString* error) {
+    const QString shown = QFile::decodeName(path);
+    const auto refuse = [&](const QString& why) {
+        *error = QStringLiteral("can't read %1: %2").arg(shown, why);
+        return std::nullopt;
+    };
+    // Not blocking: opening a FIFO would wait for a writer.
+    const FileDescriptor file(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.isOpen())
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(status.st_mode))
+        return refuse(QStringLiteral("it is not a regular file"));
+    if (status.st_size > largestPerformanceBytes)
+        return refuse(QStringLiteral("it is %1 bytes, more than any performance (at most %2)")
+                          .arg(static_cast<qint64>(status.st_size))
+                          .arg(largestPerformanceBytes));
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    // A file that grows while it is read is read up to the size it had.
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, static_cast<std::size_t>(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
 
 std::optional<ScoreOptions> fail(QString* error, const QString& message) {
     *error = message;
@@ -101,12 +151,9 @@ int scoreCommand(const QByteArrayList& arguments) {
     if (pattern == nullptr)
         return report(usageError, unknownPatternMessage(DataStore::shared(), options->pattern));
 
-    QFile file(QFile::decodeName(options->performancePath));
-    if (!file.open(QIODevice::ReadOnly))
-        return report(failed, QStringLiteral("can't read %1: %2").arg(file.fileName(), file.errorString()));
-    const QByteArray performance = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return report(failed, QStringLiteral("can't read %1: %2").arg(file.fileName(), file.errorString()));
+    const std::optional<QByteArray> performance = readPerformance(options->performancePath, &error);
+    if (!performance)
+        return report(failed, error);
 
     const qint64 tempo = options->tempo != 0 ? options->tempo : PatternFile::limitedTempo(pattern->tempo);
     const qint64 beats = PatternFile::lessonBeats(*pattern);
@@ -119,9 +166,10 @@ int scoreCommand(const QByteArrayList& arguments) {
     PerformanceScoring scoring;
     scoring.windowMs = options->windowMs;
     scoring.latencyMs = options->latencyMs;
-    const std::optional<ScoreSummary> summary = scoring.score(*practice, performance, &error);
+    const std::optional<ScoreSummary> summary = scoring.score(*practice, *performance, &error);
     if (!summary)
-        return report(failed, QStringLiteral("%1 is not a readable MIDI file: %2").arg(file.fileName(), error));
+        return report(failed, QStringLiteral("%1 cannot be scored: %2")
+                                  .arg(QFile::decodeName(options->performancePath), error));
 
     if (options->json) {
         std::fputs(QJsonDocument(summary->toJson()).toJson(QJsonDocument::Indented).constData(), stdout);

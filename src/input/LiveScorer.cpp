@@ -1,6 +1,7 @@
 #include "LiveScorer.h"
 
 #include "input/StrokeScoring.h"
+#include "platform/Console.h"
 #include "sound/PlaybackCallback.h"
 
 #include <algorithm>
@@ -36,7 +37,13 @@ std::optional<LiveScorer::Judgement> LiveScorer::played(KitPiece piece, qint64 s
     const qint64 window = settings.windowNanoseconds;
     if (time < clock.nanosecondsAt(file.firstBarTick) - window)
         return std::nullopt;
-    playedStrokes.push_back({time, piece});
+    if (playedStrokes.size() < keptStrokeLimit) {
+        playedStrokes.push_back({time, piece});
+    } else if (leftOut++ == 0) {
+        consoleLine(QStringLiteral("❌ Scoring: more than %1 strokes in one playback; the summary leaves out the "
+                                   "later ones")
+                        .arg(keptStrokeLimit));
+    }
     // Strokes before the miss cursor are settled; the nearest open stroke of
     // the piece within the window answers this one.
     std::optional<std::size_t> nearest;

@@ -54,6 +54,15 @@ public:
     ScoreSummary finish(qint64 stopNanoseconds) const;
 
     bool hasPlayedAlong() const { return !playedStrokes.empty(); }
+
+    // The summary re-judges every kept stroke, so they are kept up to a
+    // limit no drummer reaches (five hours at ten strokes a second) rather
+    // than for as long as a flooding input sends: beyond it a stroke is
+    // judged live but left out of the summary, which is said once.
+    static constexpr std::size_t defaultKeptStrokeLimit = 200'000;
+    void setKeptStrokeLimit(std::size_t limit) { keptStrokeLimit = limit; }
+    std::size_t keptStrokes() const { return playedStrokes.size(); }
+    std::size_t strokesLeftOut() const { return leftOut; }
     const PlaybackTimeline& timeline() const { return clock; }
 
 private:
@@ -67,6 +76,8 @@ private:
     std::vector<bool> answered;      // per expected stroke, live
     std::size_t missCursor = 0;      // expected strokes before it are settled
     std::vector<PlayedStroke> playedStrokes;
+    std::size_t keptStrokeLimit = defaultKeptStrokeLimit;
+    std::size_t leftOut = 0;
 };
 
 } // namespace quintavo

@@ -1,47 +1,34 @@
 #include "MidiInput.h"
 
+#include "JackMidiClient.h"
 #include "platform/Console.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <rtmidi/RtMidi.h>
 
-#include <chrono>
+#include <algorithm>
+#include <utility>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quintavo {
 
 namespace {
 
-qint64 steadyNanoseconds() noexcept {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// RtMidi reports problems through this instead of throwing or printing; a
-// missing server (no JACK running) is the normal case and stays quiet.
+// RtMidi reports problems through this instead of throwing or printing.
 void quietErrors(RtMidiError::Type type, const std::string& text, void*) {
     if (type == RtMidiError::WARNING || type == RtMidiError::DEBUG_WARNING || type == RtMidiError::NO_DEVICES_FOUND)
         return;
     consoleLine(QStringLiteral("❌ MIDI input: %1").arg(QString::fromStdString(text)));
 }
 
-// Whether a JACK server can be reached, seen from its socket rather than by
-// connecting: libjack prints three lines on stderr for every failed
-// connection, and the list is looked at every second.
 QByteArray jackServerName() {
     const QByteArray server = qgetenv("JACK_DEFAULT_SERVER");
     return server.isEmpty() ? QByteArrayLiteral("default") : server;
-}
-
-bool jackServerIsThere(const QByteArray& server) {
-    return QFileInfo::exists(QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromLocal8Bit(server)).arg(::getuid()));
-}
-
-// libjack crashes when a client whose server has gone away is closed, so
-// such a client is let go without closing: a few bytes per lost server.
-void abandon(std::unique_ptr<RtMidiIn>& client) {
-    static_cast<void>(client.release());
 }
 
 // Without the sequencer device ALSA has nothing to list (and its library
@@ -50,50 +37,33 @@ bool alsaSequencerIsThere() {
     return QFileInfo::exists(QStringLiteral("/dev/snd/seq"));
 }
 
-std::unique_ptr<RtMidiIn> makeLister(RtMidi::Api api) {
+std::unique_ptr<RtMidiIn> makeAlsaClient(const QString& name, unsigned int queueSize = 100) {
     try {
-        auto lister = std::make_unique<RtMidiIn>(api, (MidiInput::clientName() + QStringLiteral(" list")).toStdString());
-        lister->setErrorCallback(quietErrors);
-        return lister;
+        auto client = std::make_unique<RtMidiIn>(RtMidi::LINUX_ALSA, name.toStdString(), queueSize);
+        client->setErrorCallback(quietErrors);
+        return client;
     } catch (const RtMidiError&) {
         return nullptr;
     }
 }
 
-QString apiLabel(RtMidi::Api api) {
-    return api == RtMidi::UNIX_JACK ? QStringLiteral("JACK") : QStringLiteral("ALSA");
-}
-
 } // namespace
 
-struct MidiInput::Source {
-    RtMidi::Api api;
-    std::unique_ptr<RtMidiIn> lister;
-    QByteArray listerServer; // the JACK server the lister is a client of
-};
-
-MidiInput::MidiInput(Systems systems, QObject* parent) : QObject(parent) {
+MidiInput::MidiInput(Systems systems, QObject* parent)
+    : QObject(parent), useAlsa(systems != Systems::jackOnly), useJack(systems != Systems::alsaOnly) {
     std::vector<RtMidi::Api> apis;
     RtMidi::getCompiledApi(apis);
-    for (const RtMidi::Api api : apis) {
-        const bool wanted = (api == RtMidi::LINUX_ALSA && systems != Systems::jackOnly) ||
-                            (api == RtMidi::UNIX_JACK && systems != Systems::alsaOnly);
-        if (wanted)
-            sources.push_back(std::make_unique<Source>(Source{api, nullptr, {}}));
-    }
+    if (std::find(apis.begin(), apis.end(), RtMidi::LINUX_ALSA) == apis.end())
+        useAlsa = false;
     queue.setSink([this](const PlayedNote& note) { emit notePlayed(note.note, note.velocity, note.stampNanoseconds); });
     queue.watch();
     poll.setInterval(1000);
     connect(&poll, &QTimer::timeout, this, &MidiInput::refresh);
-    poll.start();
-    refresh();
 }
 
 MidiInput::~MidiInput() {
-    close();
-    for (const std::unique_ptr<Source>& source : sources)
-        if (source->lister && source->api == RtMidi::UNIX_JACK && !jackServerIsThere(source->listerServer))
-            abandon(source->lister);
+    // Before the queue goes: the systems' threads post into it.
+    letGoOfSystems();
 }
 
 QString MidiInput::clientName() {
@@ -111,50 +81,125 @@ bool MidiInput::sameInput(const QString& listed, const QString& wanted) {
     return !a.isEmpty() && a == b;
 }
 
+bool MidiInput::needed() const {
+    return !chosenName.isEmpty() || !shownChoosers.isEmpty();
+}
+
+bool MidiInput::isLooking() const {
+    return alsaLister != nullptr || jack != nullptr;
+}
+
+void MidiInput::listWhileShown(QObject* chooser) {
+    chooser->installEventFilter(this);
+    // Not a refresh: that would tell the chooser being destroyed of a new list.
+    connect(chooser, &QObject::destroyed, this, [this](QObject* gone) {
+        if (shownChoosers.remove(gone) && !needed())
+            letGoOfSystems();
+    });
+}
+
+bool MidiInput::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !shownChoosers.contains(watched)) {
+        shownChoosers.insert(watched);
+        refresh();
+    } else if (event->type() == QEvent::Hide && shownChoosers.remove(watched)) {
+        refresh();
+    }
+    return false;
+}
+
+void MidiInput::letGoOfSystems() {
+    close();
+    alsaLister.reset();
+    jack.reset();
+    jackPorts.clear();
+    refusedSocket.reset();
+    poll.stop();
+}
+
+void MidiInput::refreshJack() {
+    const QByteArray server = jackServerName();
+    if (jack && (jack->serverWentAway() || jack->server() != server)) {
+        if (jack->serverWentAway())
+            consoleLine(QStringLiteral("JACK server %1 went away").arg(QString::fromLocal8Bit(jack->server())));
+        if (listeningOnJack)
+            close();
+        jack.reset();
+        jackPorts.clear();
+    }
+    if (!jack) {
+        // Whether a server can be there is seen from its socket file rather
+        // than by connecting: libjack prints three lines on stderr for every
+        // failed connection. A file left by a server that was killed refuses
+        // us once, and is not tried again until a server makes it anew.
+        struct stat file {};
+        const QByteArray path = "/dev/shm/jack_" + server + '_' + QByteArray::number(::getuid()) + "_0";
+        if (::stat(path.constData(), &file) != 0) {
+            refusedSocket.reset();
+            return;
+        }
+        const SocketFile seen{static_cast<quint64>(file.st_dev), static_cast<quint64>(file.st_ino),
+                              static_cast<qint64>(file.st_ctim.tv_sec) * 1'000'000'000 + file.st_ctim.tv_nsec};
+        if (refusedSocket == seen)
+            return;
+        jack = JackMidiClient::open(server, clientName(), queue);
+        if (!jack) {
+            refusedSocket = seen;
+            return;
+        }
+        refusedSocket.reset();
+    }
+    if (jack->takePortsChanged()) {
+        jackPorts = jack->kitPorts();
+        ++jackListingCount;
+    }
+}
+
 void MidiInput::refresh() {
+    if (!needed()) {
+        if (isLooking())
+            letGoOfSystems();
+        return;
+    }
+    if (!poll.isActive())
+        poll.start();
     QStringList found;
-    std::vector<std::pair<int, unsigned int>> ports;
-    for (std::size_t s = 0; s < sources.size(); ++s) {
-        Source& source = *sources[s];
-        const bool jack = source.api == RtMidi::UNIX_JACK;
-        if (jack && source.lister && source.listerServer != jackServerName()) {
-            if (jackServerIsThere(source.listerServer))
-                source.lister.reset();
-            else
-                abandon(source.lister);
+    std::vector<Port> ports;
+    QSet<QString> seen;
+    if (useAlsa) {
+        if (!alsaSequencerIsThere())
+            alsaLister.reset();
+        else if (!alsaLister)
+            alsaLister = makeAlsaClient(clientName() + QStringLiteral(" list"));
+        if (alsaLister) {
+            const unsigned int count = alsaLister->getPortCount();
+            for (unsigned int port = 0; port < count; ++port) {
+                QString name = QString::fromStdString(alsaLister->getPortName(port));
+                // Our own ports are not kits.
+                if (name.isEmpty() || name.startsWith(clientName()))
+                    continue;
+                if (seen.contains(name))
+                    name += QStringLiteral(" (ALSA)");
+                seen.insert(name);
+                found.append(name);
+                ports.push_back({false, port, {}});
+            }
         }
-        const bool there = jack ? jackServerIsThere(jackServerName()) : alsaSequencerIsThere();
-        // A lister whose JACK server went away is not reused: its client is dead.
-        if (!there) {
-            if (jack)
-                abandon(source.lister);
-            else
-                source.lister.reset();
-            continue;
-        }
-        if (!source.lister) {
-            source.lister = makeLister(source.api);
-            source.listerServer = jack ? jackServerName() : QByteArray();
-        }
-        if (!source.lister)
-            continue;
-        RtMidiIn& lister = *source.lister;
-        const unsigned int count = lister.getPortCount();
-        for (unsigned int port = 0; port < count; ++port) {
-            QString name = QString::fromStdString(lister.getPortName(port));
-            // Our own ports are not kits.
-            if (name.isEmpty() || name.startsWith(clientName()))
-                continue;
-            if (found.contains(name))
-                name += QStringLiteral(" (%1)").arg(apiLabel(sources[s]->api));
+    }
+    if (useJack) {
+        refreshJack();
+        for (const QString& port : std::as_const(jackPorts)) {
+            // A kit bridged from ALSA shows under both systems.
+            const QString name = seen.contains(port) ? port + QStringLiteral(" (JACK)") : port;
+            seen.insert(name);
             found.append(name);
-            ports.emplace_back(static_cast<int>(s), port);
+            ports.push_back({true, 0, port});
         }
     }
     portOf = std::move(ports);
     const bool changed = found != names;
-    names = found;
-    if (!openName.isEmpty() && !names.contains(openName)) {
+    names = std::move(found);
+    if (!openName.isEmpty() && !seen.contains(openName)) {
         consoleLine(QStringLiteral("MIDI input gone: %1").arg(openName));
         close();
     }
@@ -170,7 +215,6 @@ void MidiInput::choose(const QString& name) {
     chosenName = name;
     close();
     refresh();
-    openMatching();
 }
 
 void MidiInput::openMatching() {
@@ -179,23 +223,30 @@ void MidiInput::openMatching() {
     for (qsizetype i = 0; i < names.size(); ++i) {
         if (!sameInput(names[i], chosenName))
             continue;
-        const auto [sourceIndex, port] = portOf[static_cast<std::size_t>(i)];
-        const RtMidi::Api api = sources[static_cast<std::size_t>(sourceIndex)]->api;
-        try {
-            auto input = std::make_unique<RtMidiIn>(api, clientName().toStdString(), 1024);
-            input->setErrorCallback(quietErrors);
-            // Only notes matter: no system-exclusive, timing clock or active sensing.
-            input->ignoreTypes(true, true, true);
-            input->setCallback(&MidiInput::receive, &queue);
-            input->openPort(port, QStringLiteral("Kit In").toStdString());
-            if (!input->isPortOpen())
+        const Port& port = portOf[static_cast<std::size_t>(i)];
+        if (port.jack) {
+            if (!jack || !jack->listenTo(port.jackPort)) {
+                consoleLine(QStringLiteral("❌ MIDI input %1 could not be opened").arg(names[i]));
                 return;
-            listening = std::move(input);
-            listeningServer = api == RtMidi::UNIX_JACK ? jackServerName() : QByteArray();
-        } catch (const RtMidiError& error) {
-            consoleLine(QStringLiteral("❌ MIDI input %1 could not be opened: %2")
-                            .arg(names[i], QString::fromStdString(error.getMessage())));
-            return;
+            }
+            listeningOnJack = true;
+        } else {
+            try {
+                auto input = makeAlsaClient(clientName(), 1024);
+                if (!input)
+                    return;
+                // Only notes matter: no system-exclusive, timing clock or active sensing.
+                input->ignoreTypes(true, true, true);
+                input->setCallback(&MidiInput::receive, &queue);
+                input->openPort(port.alsaPort, QStringLiteral("Kit In").toStdString());
+                if (!input->isPortOpen())
+                    return;
+                alsaListening = std::move(input);
+            } catch (const RtMidiError& error) {
+                consoleLine(QStringLiteral("❌ MIDI input %1 could not be opened: %2")
+                                .arg(names[i], QString::fromStdString(error.getMessage())));
+                return;
+            }
         }
         openName = names[i];
         consoleLine(QStringLiteral("MIDI input: %1").arg(openName));
@@ -205,15 +256,19 @@ void MidiInput::openMatching() {
 }
 
 void MidiInput::close() {
-    if (!listening)
-        return;
-    listening->cancelCallback();
-    if (!listeningServer.isEmpty() && !jackServerIsThere(listeningServer)) {
-        abandon(listening);
-    } else {
-        listening->closePort();
-        listening.reset();
+    if (alsaListening) {
+        alsaListening->cancelCallback();
+        alsaListening->closePort();
+        alsaListening.reset();
     }
+    if (listeningOnJack) {
+        // A client whose server went away is not called: JackMidiClient knows.
+        if (jack)
+            jack->stopListening();
+        listeningOnJack = false;
+    }
+    if (openName.isEmpty())
+        return;
     // Notes already queued still belong to the kit that played them.
     queue.deliverPending();
     openName.clear();
@@ -222,15 +277,9 @@ void MidiInput::close() {
 
 void MidiInput::receive(double, std::vector<unsigned char>* message, void* context) {
     // RtMidi's thread: stamp first, then only look at bytes and post.
-    const qint64 stamp = steadyNanoseconds();
-    if (message == nullptr || message->size() < 3)
-        return;
-    const unsigned char status = (*message)[0];
-    const unsigned char velocity = (*message)[2];
-    if ((status & 0xF0) != 0x90 || velocity == 0)
-        return;
-    static_cast<PlayedNoteQueue*>(context)->post({static_cast<quint8>((*message)[1] & 0x7F),
-                                                  static_cast<quint8>(velocity & 0x7F), stamp});
+    const qint64 stamp = PlayedNoteQueue::steadyNanoseconds();
+    if (message != nullptr)
+        static_cast<PlayedNoteQueue*>(context)->postNoteOn(message->data(), message->size(), stamp);
 }
 
 } // namespace quintavo

@@ -1,6 +1,23 @@
 #include "PlayedNoteQueue.h"
 
+#include <chrono>
+
 namespace quintavo {
+
+qint64 PlayedNoteQueue::steadyNanoseconds() noexcept {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void PlayedNoteQueue::postNoteOn(const unsigned char* message, std::size_t size, qint64 stampNanoseconds) noexcept {
+    if (message == nullptr || size < 3)
+        return;
+    const unsigned char status = message[0];
+    const unsigned char velocity = message[2];
+    if ((status & 0xF0) != 0x90 || velocity == 0)
+        return;
+    post({static_cast<quint8>(message[1] & 0x7F), static_cast<quint8>(velocity & 0x7F), stampNanoseconds});
+}
 
 void PlayedNoteQueue::post(const PlayedNote& note) noexcept {
     ring.push(note);

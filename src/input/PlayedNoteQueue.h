@@ -33,6 +33,12 @@ public:
 
     // Input thread.
     void post(const PlayedNote& note) noexcept;
+    // Input thread: posts the message when it is a note-on (velocity 0 is
+    // a note-off); only notes matter to the kit input.
+    void postNoteOn(const unsigned char* message, std::size_t size, qint64 stampNanoseconds) noexcept;
+
+    // The clock notes are stamped with.
+    static qint64 steadyNanoseconds() noexcept;
 
     // Main thread: where notes go, and from when the event loop delivers them.
     void setSink(Sink sink);

@@ -40,4 +40,12 @@ std::optional<PracticeFileStrokes> PracticeFileStrokes::read(QByteArrayView byte
     return result;
 }
 
+qint64 PracticeFileStrokes::endTick() const {
+    qint64 last = firstBarTick;
+    for (const MidiFileNotes::Note& note : file.notes)
+        last = std::max(last, note.tick);
+    const qint64 bars = ticksPerBar > 0 ? (last - firstBarTick) / ticksPerBar + 1 : 1;
+    return barStartTick(static_cast<int>(bars));
+}
+
 } // namespace quintavo

@@ -35,6 +35,8 @@ struct PracticeFileStrokes {
                                                    QString* error = nullptr);
 
     qint64 barStartTick(int bar) const { return firstBarTick + bar * ticksPerBar; }
+    // The end of the file's last bar (the bar of its last note).
+    qint64 endTick() const;
 };
 
 } // namespace quintavo

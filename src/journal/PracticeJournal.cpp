@@ -17,10 +17,60 @@ namespace quintavo {
 namespace {
 
 const QString driverName = QStringLiteral("QSQLITE");
-const QString columns = QStringLiteral(
-    "id, pattern, source, started_at_ms, duration_ms, tempo_start, tempo_stop, tempo_highest, count_in,"
-    " muted_channels, timer_completed, score_expected, score_hit, score_missed, score_extra,"
-    " score_mean_offset_ms, score_mean_absolute_offset_ms");
+// The columns entryFromRow reads, from a file of the given version: a
+// version 1 file, read as it is, has neither player nor score.
+QString columnsFor(int version) {
+    if (version == 1)
+        return QStringLiteral("id, pattern, 'lesson', started_at_ms, duration_ms, tempo_start, tempo_stop,"
+                              " tempo_highest, count_in, muted_channels, timer_completed, NULL, NULL, NULL, NULL,"
+                              " NULL, NULL");
+    return QStringLiteral(
+        "id, pattern, source, started_at_ms, duration_ms, tempo_start, tempo_stop, tempo_highest, count_in,"
+        " muted_channels, timer_completed, score_expected, score_hit, score_missed, score_extra,"
+        " score_mean_offset_ms, score_mean_absolute_offset_ms");
+}
+
+QString notOurs() {
+    return QStringLiteral("the file is a database of something else");
+}
+
+// The sessions table as `PRAGMA table_info` describes it, one line per column.
+QStringList sessionsLayout(QSqlDatabase& database) {
+    QStringList layout;
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(sessions)")))
+        return layout;
+    while (query.next()) {
+        QStringList column;
+        for (int field = 1; field <= 5; ++field)
+            column << query.value(field).toString();
+        layout << column.join(QLatin1Char('|'));
+    }
+    return layout;
+}
+
+// The layout our own steps give a file of `version`: journals written before
+// the application id was set are recognised by it.
+QStringList ourLayoutAt(int version) {
+    static QAtomicInt counter;
+    const QString name = QStringLiteral("quintavo-journal-layout-%1").arg(counter.fetchAndAddRelaxed(1));
+    QStringList layout;
+    {
+        QSqlDatabase scratch = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        scratch.setDatabaseName(QStringLiteral(":memory:"));
+        if (scratch.open()) {
+            QSqlQuery query(scratch);
+            for (int step = 0; step < version; ++step)
+                for (const QString& statement : journalMigrationSteps().at(step))
+                    query.exec(statement);
+            layout = sessionsLayout(scratch);
+            scratch.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return layout;
+}
 
 // SQLite's result codes for a lock held by another connection.
 bool isBusy(const QSqlError& error) {
@@ -111,13 +161,29 @@ void PracticeJournal::open(const Options& options) {
 
     const QFileInfo file(filePath);
     if (file.exists()) {
+        // A FIFO would block the first read for ever, and a device is no
+        // journal; a link to a regular file is fine.
+        if (!file.isFile()) {
+            becomeUnavailable(QStringLiteral("it is not a regular file"));
+            return;
+        }
         // Look before writing anything: only a journal of ours (or an empty
         // file) is ever opened for writing.
         database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;") + busyTimeout);
         int version = 0;
-        if (!fileIsOurs(&version))
+        qint32 identifier = 0;
+        if (!fileIsOurs(&version, &identifier))
             return;
+        if (options.readOnly) {
+            onlyReading = true;
+            fileVersion = version;
+            available = true;
+            return;
+        }
         database.close();
+    } else if (options.readOnly) {
+        becomeUnavailable(QStringLiteral("the file does not exist"));
+        return;
     } else if (!QDir().mkpath(file.absolutePath())) {
         becomeUnavailable(QStringLiteral("the folder %1 cannot be made").arg(file.absolutePath()));
         return;
@@ -141,7 +207,7 @@ void PracticeJournal::open(const Options& options) {
     available = true;
 }
 
-bool PracticeJournal::fileIsOurs(int* version) {
+bool PracticeJournal::fileIsOurs(int* version, qint32* identifier) {
     QSqlDatabase database = QSqlDatabase::database(connectionName, false);
     if (!database.open()) {
         becomeUnavailable(QStringLiteral("the file cannot be read: %1").arg(describe(database.lastError())));
@@ -155,6 +221,19 @@ bool PracticeJournal::fileIsOurs(int* version) {
     }
     *version = query.value(0).toInt();
     query.finish();
+    if (!query.exec(QStringLiteral("PRAGMA application_id")) || !query.next()) {
+        becomeUnavailable(QStringLiteral("the file cannot be read: %1").arg(describe(query.lastError())));
+        return false;
+    }
+    *identifier = query.value(0).toInt();
+    query.finish();
+    // Versions below zero were never written by any Quintavo.
+    if (*version < 0 || (*identifier != 0 && *identifier != applicationId)) {
+        becomeUnavailable(notOurs() + QStringLiteral(" (journal version %1, application id %2)")
+                                          .arg(*version)
+                                          .arg(*identifier));
+        return false;
+    }
     if (*version > schemaVersion) {
         becomeUnavailable(QStringLiteral("it was written by a newer version of Quintavo (journal version %1, "
                                          "this version reads up to %2)")
@@ -170,9 +249,15 @@ bool PracticeJournal::fileIsOurs(int* version) {
     while (query.next())
         tables << query.value(0).toString();
     query.finish();
-    const bool ours = *version == 0 ? tables.isEmpty() : tables.contains(QStringLiteral("sessions"));
+    bool ours = false;
+    if (*version == 0)
+        ours = tables.isEmpty();
+    else if (*identifier == applicationId)
+        ours = tables.contains(QStringLiteral("sessions"));
+    else // written before the id was set: exactly our layout of that version
+        ours = tables.contains(QStringLiteral("sessions")) && sessionsLayout(database) == ourLayoutAt(*version);
     if (!ours) {
-        becomeUnavailable(QStringLiteral("the file is a database of something else"));
+        becomeUnavailable(notOurs());
         return false;
     }
     return true;
@@ -184,7 +269,8 @@ bool PracticeJournal::migrate(QSqlDatabase& database) {
     // An up-to-date file needs no lock, so a second instance writing at this
     // moment cannot keep the journal from opening.
     if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next() &&
-        query.value(0).toInt() == schemaVersion)
+        query.value(0).toInt() == schemaVersion && query.exec(QStringLiteral("PRAGMA application_id")) &&
+        query.next() && query.value(0).toInt() == applicationId)
         return true;
     query.finish();
     // The version is read again under the write lock: a second instance may
@@ -197,10 +283,12 @@ bool PracticeJournal::migrate(QSqlDatabase& database) {
     if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
         version = query.value(0).toInt();
     query.finish();
-    if (version > schemaVersion) {
+    if (version > schemaVersion || version < 0) {
         query.exec(QStringLiteral("ROLLBACK"));
-        becomeUnavailable(QStringLiteral("it was written by a newer version of Quintavo (journal version %1)")
-                              .arg(version));
+        becomeUnavailable(version < 0 ? notOurs() + QStringLiteral(" (journal version %1)").arg(version)
+                                      : QStringLiteral("it was written by a newer version of Quintavo "
+                                                       "(journal version %1)")
+                                            .arg(version));
         return false;
     }
     const QList<QStringList>& steps = journalMigrationSteps();
@@ -215,8 +303,9 @@ bool PracticeJournal::migrate(QSqlDatabase& database) {
             }
         }
     }
-    // The version is our own constant; PRAGMA takes no bound parameters.
+    // Both are our own constants; PRAGMA takes no bound parameters.
     if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion)) ||
+        !query.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId)) ||
         !query.exec(QStringLiteral("COMMIT"))) {
         const QString why = describe(query.lastError());
         query.exec(QStringLiteral("ROLLBACK"));
@@ -226,9 +315,15 @@ bool PracticeJournal::migrate(QSqlDatabase& database) {
     return true;
 }
 
+PracticeJournal::AddOutcome PracticeJournal::writeFailed(AddOutcome outcome, const QString& why) {
+    writeProblem = why;
+    return outcome;
+}
+
 PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
-    if (!available)
-        return AddOutcome::unavailable;
+    writeProblem.clear();
+    if (!available || onlyReading)
+        return writeFailed(AddOutcome::unavailable, available ? QStringLiteral("it was opened for reading only") : reason);
     if (entry.durationMilliseconds < minimumDurationMilliseconds)
         return AddOutcome::tooShort;
     QSqlDatabase database = QSqlDatabase::database(connectionName, false);
@@ -236,15 +331,9 @@ PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
     // IMMEDIATE takes the write lock at once, waiting up to the busy timeout
     // for another process to let go of it.
     if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        if (isBusy(query.lastError())) {
-            consoleLine(QStringLiteral(
-                            "❌ Practice journal locked by another Quintavo: the session of %1 was not kept")
-                            .arg(entry.patternIdentifier));
-            return AddOutcome::busy;
-        }
-        consoleLine(QStringLiteral("❌ Practice journal: the session of %1 was not kept: %2")
-                        .arg(entry.patternIdentifier, describe(query.lastError())));
-        return AddOutcome::failed;
+        if (isBusy(query.lastError()))
+            return writeFailed(AddOutcome::busy, QStringLiteral("another Quintavo is writing to it"));
+        return writeFailed(AddOutcome::failed, describe(query.lastError()));
     }
     query.prepare(QStringLiteral(
         "INSERT INTO sessions (pattern, source, started_at_ms, duration_ms, tempo_start, tempo_stop,"
@@ -273,18 +362,14 @@ PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
     if (!query.exec()) {
         const QString why = describe(query.lastError());
         QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
-        consoleLine(QStringLiteral("❌ Practice journal: the session of %1 was not kept: %2")
-                        .arg(entry.patternIdentifier, why));
-        return AddOutcome::failed;
+        return writeFailed(AddOutcome::failed, why);
     }
     const qint64 id = query.lastInsertId().toLongLong();
     QSqlQuery commit(database);
     if (!commit.exec(QStringLiteral("COMMIT"))) {
         const QString why = describe(commit.lastError());
         QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));
-        consoleLine(QStringLiteral("❌ Practice journal: the session of %1 was not kept: %2")
-                        .arg(entry.patternIdentifier, why));
-        return AddOutcome::failed;
+        return writeFailed(AddOutcome::failed, why);
     }
     entry.id = id;
     return AddOutcome::added;
@@ -292,12 +377,12 @@ PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
 
 QList<JournalEntry> PracticeJournal::select(const QString& condition, const QList<QVariant>& values) const {
     QList<JournalEntry> found;
-    if (!available)
+    if (!available || fileVersion == 0)
         return found;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.setForwardOnly(true);
     query.prepare(
-        QStringLiteral("SELECT %1 FROM sessions %2 ORDER BY started_at_ms, id").arg(columns, condition));
+        QStringLiteral("SELECT %1 FROM sessions %2 ORDER BY started_at_ms, id").arg(columnsFor(fileVersion), condition));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec()) {
@@ -323,7 +408,7 @@ QList<JournalEntry> PracticeJournal::entriesForPattern(const QString& patternIde
 }
 
 qint64 PracticeJournal::entryCount() const {
-    if (!available)
+    if (!available || fileVersion == 0)
         return 0;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sessions")) || !query.next())
@@ -333,7 +418,7 @@ qint64 PracticeJournal::entryCount() const {
 
 QList<PatternTime> PracticeJournal::patternTotals() const {
     QList<PatternTime> totals;
-    if (!available)
+    if (!available || fileVersion == 0)
         return totals;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     query.setForwardOnly(true);
@@ -349,7 +434,7 @@ QList<PatternTime> PracticeJournal::patternTotals() const {
 }
 
 bool PracticeJournal::deleteAllEntries() {
-    if (!available)
+    if (!available || onlyReading)
         return false;
     QSqlQuery query(QSqlDatabase::database(connectionName, false));
     if (!query.exec(QStringLiteral("DELETE FROM sessions"))) {

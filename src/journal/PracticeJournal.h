@@ -18,11 +18,16 @@ namespace quintavo {
 // entry is written in a transaction of its own, so a crash or a full disk
 // costs at most the session being written and never an earlier one.
 //
-// A file that is not a journal of ours, cannot be read, or was written by a
+// Files of ours carry our `PRAGMA application_id`; files written before it
+// was set are recognised by their exact layout. A file that is not a journal
+// of ours (another program's database, a version we never wrote, something
+// that is not a regular file at all), cannot be read, or was written by a
 // newer version of the program leaves the journal unavailable: it is never
 // written to, let alone replaced, and every call answers as an empty journal.
 // A file locked by another process (a second instance writing) is waited for
-// briefly; past that, the entry is skipped with a console line.
+// briefly; past that, add() says so and the caller keeps the entry.
+// Opened read-only, nothing is ever written, made or migrated: an older
+// layout is read as it is.
 //
 // One object is one connection; use it from the thread that made it.
 class PracticeJournal {
@@ -30,12 +35,16 @@ public:
     // The layout this program writes. Version 1 had no score summary and no
     // record of which player a session came from.
     static constexpr int schemaVersion = 2;
+    // `PRAGMA application_id` of every journal this program makes ("QTJN").
+    static constexpr qint32 applicationId = 0x51544A4E;
     // Shorter playbacks are tries, not practice: they are not kept.
     static constexpr qint64 minimumDurationMilliseconds = 10'000;
 
     struct Options {
         // How long a write waits for another process's lock.
         int busyTimeoutMilliseconds = 400;
+        // Only reads (a report): never makes, migrates or writes the file.
+        bool readOnly = false;
     };
 
     enum class AddOutcome { added, tooShort, busy, failed, unavailable };
@@ -53,6 +62,9 @@ public:
 
     // Keeps the entry (and sets its id) when it lasted long enough.
     AddOutcome add(JournalEntry& entry);
+    // Why the last add() did not keep its entry (busy or failed), in words
+    // for the user; empty after one that did.
+    QString lastWriteProblem() const { return writeProblem; }
 
     // Entries oldest first: all, those that end after `since`, or one pattern's.
     QList<JournalEntry> entries() const;
@@ -68,8 +80,9 @@ public:
 
 private:
     void open(const Options& options);
-    bool fileIsOurs(int* version);
+    bool fileIsOurs(int* version, qint32* identifier);
     bool migrate(QSqlDatabase& database);
+    AddOutcome writeFailed(AddOutcome outcome, const QString& why);
     void becomeUnavailable(const QString& why);
     QList<JournalEntry> select(const QString& condition, const QList<QVariant>& values) const;
 
@@ -77,6 +90,9 @@ private:
     QString connectionName;
     bool available = false;
     QString reason;
+    QString writeProblem;
+    int fileVersion = schemaVersion; // what is read; older only when read-only
+    bool onlyReading = false;
 };
 
 // The journal file the program and the command line use:

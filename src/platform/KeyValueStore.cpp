@@ -3,6 +3,8 @@
 #include "JsonSettingsFormat.h"
 #include "StoreProblems.h"
 
+#include <QTemporaryDir>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -43,7 +45,24 @@ KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
     : KeyValueStore(filePath, StoreProblems::shared(), parent) {}
 
 KeyValueStore::KeyValueStore(const QString& filePath, StoreProblems& problems, QObject* parent)
-    : QObject(parent), problems(problems), settings(std::make_unique<QSettings>(filePath, jsonSettingsFormat())) {
+    : QObject(parent), problems(problems) {
+    // Reading a FIFO blocks until something writes to it (there would be no
+    // window), and a folder or a device holds no settings: such a name is
+    // left alone, and this run's settings live in a private scratch file.
+    if (const QFileInfo file(filePath); file.exists() && !file.isFile()) {
+        scratch = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(scratch->filePath(QStringLiteral("settings.json")), jsonSettingsFormat());
+        problems.report(StoreProblem::Kind::settingsNotAFile, filePath,
+                        QStringLiteral("The settings file %1 is not a regular file; the settings of this run are not "
+                                       "saved.")
+                            .arg(filePath),
+                        QCoreApplication::translate("Quintavo",
+                                                    "Your settings file %1 is not a regular file, so your settings "
+                                                    "are not saved.")
+                            .arg(filePath));
+        return;
+    }
+    settings = std::make_unique<QSettings>(filePath, jsonSettingsFormat());
     if (settings->status() == QSettings::FormatError) {
         // QSettings reads a file it cannot parse as empty and overwrites it at
         // the next write, so whatever the user had in it would be lost. Keep a

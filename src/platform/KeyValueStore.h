@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QTemporaryDir;
+
 namespace quintavo {
 
 // The per-user key-value store: a QSettings file in a JSON format (so that
@@ -70,6 +72,7 @@ private:
     void write();
 
     StoreProblems& problems;
+    std::unique_ptr<QTemporaryDir> scratch; // holds the settings when the file cannot be used
     std::unique_ptr<QSettings> settings;
     QVariantMap defaults;
 };

@@ -112,11 +112,7 @@ bool PracticePlayer::start() {
     }
     Result<std::shared_ptr<PlaybackSession>, PlayFailure> played = engine.play(*path, mutes.enabledChannels());
     if (!played) {
-        const std::optional<AudioOutputProblem>& problem = played.error().outputProblem;
-        QString text = QCoreApplication::translate("Localizable", "No audio output");
-        if (problem)
-            text += QStringLiteral(": ") + problem->detail();
-        failToStart(text, problem);
+        failToStart(played.error().userText(), played.error().outputProblem);
         return false;
     }
     attach(*played);

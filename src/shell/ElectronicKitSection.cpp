@@ -98,6 +98,8 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
     form->addRow(QString(), overrides);
 
     connect(chooser, &QComboBox::activated, this, &ElectronicKitSection::chooseInput);
+    // The input lists (and opens a JACK client) only while a chooser is shown or a kit chosen.
+    input.listWhileShown(this);
     connect(&input, &MidiInput::inputsChanged, this, &ElectronicKitSection::fillChooser);
     connect(&input, &MidiInput::connectionChanged, this, &ElectronicKitSection::showConnection);
     connect(&input, &MidiInput::notePlayed, this,
@@ -221,7 +223,7 @@ void ElectronicKitSection::calibrate() {
     }
     auto played = engine.play(*path, ChannelFlags{true, true, true, true, true, true});
     if (!played) {
-        calibrationLabel->setText(tr("No audio output"));
+        calibrationLabel->setText(played.error().userText());
         return;
     }
     calibration = std::make_unique<LatencyCalibration>();

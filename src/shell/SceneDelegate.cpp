@@ -121,10 +121,11 @@ MainWindow* SceneDelegate::setUp(bool show, std::optional<QSize> size) {
         // A settings file that could not be read or written is told once, in
         // a HUD over the window, also when it happened before the window.
         QPointer<MainWindow> window = sceneWindow;
-        StoreProblems::shared().listen(sceneWindow, [window](const StoreProblem& problem) {
-            if (window)
-                Hud::show(window, problem.userText, HudAnimation::failure);
-        });
+        if (context.problems)
+            context.problems->listen(sceneWindow, [window](const StoreProblem& problem) {
+                if (window)
+                    Hud::show(window, problem.userText, HudAnimation::failure);
+            });
         countLaunch();
     }
     return sceneWindow;

@@ -9,6 +9,7 @@ class JournalRecorder;
 class KeyValueStore;
 class MidiInput;
 class ProgressStore;
+class StoreProblems;
 struct DataStore;
 struct PracticeServices;
 
@@ -26,6 +27,8 @@ struct ShellContext {
     AudioPlayback* engine = nullptr;
     MidiInput* input = nullptr;
     JournalRecorder* journal = nullptr;
+    // What the stores report about the user's data, for the window to show.
+    StoreProblems* problems = nullptr;
 };
 
 } // namespace quintavo

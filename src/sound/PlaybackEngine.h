@@ -17,8 +17,13 @@ struct AudioDriverSelection;
 // Why a play did not start: the console line it printed ("❌ …") and, when
 // no audio output could be opened, which output and what to offer instead.
 struct PlayFailure {
-    QString reason;
+    QString reason; // the console line
     std::optional<AudioOutputProblem> outputProblem;
+
+    // What to tell the user: "No audio output: <driver>: <reason>" when the
+    // output failed, else what did (a missing or broken sound font is not a
+    // missing output).
+    QString userText() const;
 };
 
 // What the practice player, the settings' test sound and the command line

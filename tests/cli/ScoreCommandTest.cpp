@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+
 namespace quintavo {
 namespace {
 
@@ -75,6 +78,38 @@ protected:
         return path;
     }
 
+    QString madeFifo() {
+        const QString path = input.filePath(QStringLiteral("fifo.mid"));
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        return path;
+    }
+
+    QString sparseFile(qint64 size) {
+        const QString path = input.filePath(QStringLiteral("sparse.mid"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(file.resize(size));
+        return path;
+    }
+
+    QString fileWith(const QByteArray& bytes) {
+        const QString path = input.filePath(QStringLiteral("bytes.mid"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // Division 1 and one note 0x0FFFFFFF ticks in: years after the lesson
+    // (it once sized the per-bar table by that note).
+    static QByteArray noteYearsAway(bool smpte = false) {
+        QByteArray bytes("MThd\0\0\0\x06\0\0\0\x01", 12);
+        bytes += smpte ? QByteArray("\xE7\x28", 2) : QByteArray("\0\x01", 2);
+        const QByteArray track("\xFF\xFF\xFF\x7F\x99\x26\x64\x00\xFF\x2F\x00", 11);
+        bytes += QByteArray("MTrk\0\0\0", 7) + char(track.size()) + track;
+        return bytes;
+    }
+
     QTemporaryDir work;
     QTemporaryDir home;
     QTemporaryDir runtime;
@@ -105,6 +140,27 @@ TEST_F(ScoreCommand, JsonCountsAPerfectTakeAndWritesNothing) {
     EXPECT_TRUE(everythingIn(work).isEmpty()) << everythingIn(work).join(u' ').toStdString();
     EXPECT_TRUE(everythingIn(home).isEmpty()) << everythingIn(home).join(u' ').toStdString();
     EXPECT_TRUE(everythingIn(runtime).isEmpty()) << everythingIn(runtime).join(u' ').toStdString();
+}
+
+// Names are bytes, as for the other commands: one that is not UTF-8 opens.
+TEST_F(ScoreCommand, APerformanceWhoseNameIsNotUtf8IsRead) {
+    const QString take = perfectPerformance(firstPattern(), 100);
+    const QByteArray oddName = QFile::encodeName(input.path()) + "/take-\xff\xfe.mid";
+    ASSERT_EQ(::rename(QFile::encodeName(take).constData(), oddName.constData()), 0);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    process.setProcessEnvironment(environment);
+    // The shell passes the name's bytes; QProcess could only pass UTF-8.
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("exec \"$0\" score \"$1\" --json --performance \"$2\"/\"$(printf 'take-\\377\\376.mid')\""),
+                   QStringLiteral(QUINTAVO_CLI_PATH), firstPattern().identifier, input.path()});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    EXPECT_GT(summary.value(QStringLiteral("hit")).toInt(), 0);
 }
 
 TEST_F(ScoreCommand, TableAtTheWrongTempoShowsMissesAndExtras) {
@@ -143,6 +199,14 @@ TEST_P(ScoreRefusals, ExitWithTheReason) {
             arguments << garbage.fileName();
         else if (argument == QLatin1String("MISSING"))
             arguments << input.filePath(QStringLiteral("nothing.mid"));
+        else if (argument == QLatin1String("FIFO"))
+            arguments << madeFifo();
+        else if (argument == QLatin1String("HUGE"))
+            arguments << sparseFile(3LL * 1024 * 1024 * 1024);
+        else if (argument == QLatin1String("FARNOTE"))
+            arguments << fileWith(noteYearsAway());
+        else if (argument == QLatin1String("FARSMPTE"))
+            arguments << fileWith(noteYearsAway(true));
         else
             arguments << argument;
     }
@@ -165,7 +229,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"NotANumber", {"PATTERN", "--performance", "TAKE", "--window", "wide"}, 2, "whole number"},
         Refusal{"UnknownPattern", {"No Such Groove", "--performance", "TAKE"}, 2, "No Such Groove"},
         Refusal{"MissingFile", {"PATTERN", "--performance", "MISSING"}, 1, "can't read"},
-        Refusal{"NotAMidiFile", {"PATTERN", "--performance", "GARBAGE"}, 1, "not a readable MIDI file"}),
+        Refusal{"NotAMidiFile", {"PATTERN", "--performance", "GARBAGE"}, 1, "not a readable MIDI file"},
+        // None of these may block or exhaust memory.
+        Refusal{"Fifo", {"PATTERN", "--performance", "FIFO"}, 1, "not a regular file"},
+        Refusal{"DevZero", {"PATTERN", "--performance", "/dev/zero"}, 1, "not a regular file"},
+        Refusal{"ThreeGigabytes", {"PATTERN", "--performance", "HUGE"}, 1, "more than any performance"},
+        Refusal{"ANoteYearsAway", {"PATTERN", "--performance", "FARNOTE"}, 1, "runs past the end of the practice file"},
+        Refusal{"ANoteYearsAwayInSmpteTime",
+                {"PATTERN", "--performance", "FARSMPTE", "--json"}, 1, "runs past the end of the practice file"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -157,5 +157,27 @@ INSTANTIATE_TEST_SUITE_P(
                  allMarked(StrokeMark::onTime), 0, 80 * ms}),
     [](const ::testing::TestParamInfo<LiveCase>& info) { return std::string(info.param.name); });
 
+// An input flooding notes (a stuck controller, 100,000 notes a second) must
+// not grow the scorer until stop: strokes past the limit are judged live but
+// not kept, and the summary still covers the kept ones.
+TEST(LiveScorerFlood, StrokesBeyondTheLimitAreJudgedButNotKept) {
+    const auto strokes = PracticeFileStrokes::read(PatternFile::lesson(groove(), true, startTempo), 4, true);
+    ASSERT_TRUE(strokes);
+    LiveScorer scorer(*strokes, {100 * ms, 0}, origin, 60'000'000.0 / startTempo);
+    constexpr std::size_t limit = 50;
+    scorer.setKeptStrokeLimit(limit);
+    const Playback playback;
+    const qint64 firstBar = playback.heardAt(strokes->firstBarTick);
+    testing::internal::CaptureStdout();
+    for (std::size_t i = 0; i < 4 * limit; ++i)
+        EXPECT_TRUE(scorer.played(KitPiece::crash, firstBar + static_cast<qint64>(i) * 10'000).has_value());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "❌ Scoring: more than 50 strokes in one playback; the summary leaves out the later ones\n");
+    EXPECT_EQ(scorer.keptStrokes(), limit);
+    EXPECT_EQ(scorer.strokesLeftOut(), 3 * limit);
+    const ScoreSummary summary = scorer.finish(firstBar + 4 * 1'000 * ms);
+    EXPECT_EQ(summary.hit() + summary.extra(), static_cast<int>(limit));
+}
+
 } // namespace
 } // namespace quintavo

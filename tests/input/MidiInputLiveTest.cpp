@@ -8,6 +8,7 @@
 #include "platform/KeyValueStore.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <unistd.h>
 #include <functional>
 
 namespace quintavo {
@@ -64,6 +66,8 @@ public:
     ~JackKit() { unplug(); }
 
     bool isPlugged() const { return client != nullptr; }
+    // Forgets a client whose server was killed: libjack cannot close it.
+    void abandon() { client = nullptr; }
 
     void unplug() {
         if (client == nullptr)
@@ -105,6 +109,16 @@ private:
     std::size_t played = 0;
 };
 
+// A chooser on screen (the settings' kit section): the input lists what
+// there is while it is shown, with or without a chosen kit.
+std::unique_ptr<QObject> shownChooser(MidiInput& input) {
+    auto chooser = std::make_unique<QObject>();
+    input.listWhileShown(chooser.get());
+    QEvent show(QEvent::Show);
+    QCoreApplication::sendEvent(chooser.get(), &show);
+    return chooser;
+}
+
 struct Received {
     int note;
     int velocity;
@@ -126,9 +140,10 @@ protected:
         return processEventsUntil([&] { return input->openInput() == name; });
     }
 
-    // Short periods, so that a stroke reaches the input within a few
-    // milliseconds of the cycle it was sent in.
-    test::JackDummyServer server{2, 256};
+    // Periods of 1024 frames (21 ms): with shorter ones a loaded machine
+    // makes the non-real-time dummy server miss cycles, and a MIDI event in
+    // a missed cycle is gone, whoever listens.
+    test::JackDummyServer server{2, 1024};
     std::unique_ptr<MidiInput> input;
     std::vector<Received> received;
 };
@@ -136,6 +151,7 @@ protected:
 TEST_F(MidiInputOverJack, StrokesReachTheInputInOrderStampedAfterTheyWereSent) {
     JackKit kit("kit");
     ASSERT_TRUE(kit.isPlugged());
+    const auto chooser = shownChooser(*input);
     ASSERT_TRUE(processEventsUntil([&] { return input->inputs().contains(QStringLiteral("kit:out")); }));
     input->choose(QStringLiteral("kit:out"));
     ASSERT_TRUE(openedAs(QStringLiteral("kit:out")));
@@ -180,6 +196,7 @@ TEST_F(MidiInputOverJack, AKitPluggedInLaterIsOpenedAndReopenedAfterUnplugging) 
 TEST_F(MidiInputOverJack, AServerThatGoesAwayClosesTheInputAndEmptiesTheList) {
     JackKit kit("kit");
     ASSERT_TRUE(kit.isPlugged());
+    const auto chooser = shownChooser(*input);
     ASSERT_TRUE(processEventsUntil([&] { return input->inputs().contains(QStringLiteral("kit:out")); }));
     input->choose(QStringLiteral("kit:out"));
     ASSERT_TRUE(openedAs(QStringLiteral("kit:out")));
@@ -187,6 +204,114 @@ TEST_F(MidiInputOverJack, AServerThatGoesAwayClosesTheInputAndEmptiesTheList) {
     kit.unplug();
     ASSERT_TRUE(processEventsUntil([&] { return input->inputs().isEmpty() && input->openInput().isEmpty(); }));
     input.reset();
+}
+
+// The kit input's own server is killed under it and started again under the
+// same name (a JACK crash and its restart): the input says it is closed, never
+// calls into the client of the dead server (libjack crashed when it
+// unregistered its port there), and opens the kit again on the new server.
+TEST_F(MidiInputOverJack, AServerKilledAndStartedAgainIsReconnectedTo) {
+    std::vector<QString> connections;
+    QObject::connect(input.get(), &MidiInput::connectionChanged,
+                     [&](const QString& open) { connections.push_back(open); });
+    {
+        JackKit kit("kit");
+        ASSERT_TRUE(kit.isPlugged());
+        input->choose(QStringLiteral("kit:out"));
+        ASSERT_TRUE(openedAs(QStringLiteral("kit:out")));
+        server.crash();
+        ASSERT_TRUE(processEventsUntil([&] { return input->openInput().isEmpty(); }));
+        EXPECT_TRUE(input->inputs().isEmpty());
+        // The kit's own client is as dead as ours: let go, like the input does.
+        kit.abandon();
+    }
+    ASSERT_EQ(server.restart(), QString());
+    JackKit kit("kit");
+    ASSERT_TRUE(kit.isPlugged());
+    ASSERT_TRUE(openedAs(QStringLiteral("kit:out")));
+    kit.strike(42, 80);
+    ASSERT_TRUE(processEventsUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.back().note, 42);
+    EXPECT_EQ(connections,
+              (std::vector<QString>{QStringLiteral("kit:out"), QString(), QStringLiteral("kit:out")}));
+    input->choose(QString());
+    EXPECT_FALSE(input->isLooking());
+}
+
+// The JACK list is read again only when a port comes or goes: an idle
+// window with a client of thousands of ports must not list them every
+// second.
+TEST_F(MidiInputOverJack, ThePortListIsReadAgainOnlyAfterAPortCameOrWent) {
+    input->choose(QStringLiteral("second:out"));
+    JackKit kit("first");
+    ASSERT_TRUE(kit.isPlugged());
+    ASSERT_TRUE(processEventsUntil([&] { return input->inputs().contains(QStringLiteral("first:out")); }));
+    const quint64 listed = input->jackListings();
+    for (int look = 0; look < 20; ++look)
+        input->refresh();
+    EXPECT_EQ(input->jackListings(), listed);
+    JackKit second("second");
+    ASSERT_TRUE(second.isPlugged());
+    ASSERT_TRUE(openedAs(QStringLiteral("second:out")));
+    EXPECT_GT(input->jackListings(), listed);
+}
+
+// Nothing of JACK or ALSA is opened while no kit is chosen and no chooser
+// is shown: a JACK client alone maps a hundred megabytes.
+TEST_F(MidiInputOverJack, NothingIsOpenedUntilAKitIsChosenOrTheChooserShown) {
+    JackKit kit("kit");
+    ASSERT_TRUE(kit.isPlugged());
+    for (int look = 0; look < 3; ++look)
+        input->refresh();
+    EXPECT_FALSE(input->isLooking());
+    EXPECT_TRUE(input->inputs().isEmpty());
+
+    auto chooser = std::make_unique<QObject>();
+    input->listWhileShown(chooser.get());
+    EXPECT_FALSE(input->isLooking()) << "made but not shown";
+    QEvent show(QEvent::Show);
+    QCoreApplication::sendEvent(chooser.get(), &show);
+    EXPECT_TRUE(input->isLooking());
+    ASSERT_TRUE(processEventsUntil([&] { return input->inputs().contains(QStringLiteral("kit:out")); }));
+    QEvent hide(QEvent::Hide);
+    QCoreApplication::sendEvent(chooser.get(), &hide);
+    EXPECT_FALSE(input->isLooking());
+
+    input->choose(QStringLiteral("kit:out"));
+    ASSERT_TRUE(openedAs(QStringLiteral("kit:out")));
+    QCoreApplication::sendEvent(chooser.get(), &show);
+    chooser.reset();
+    EXPECT_TRUE(input->isLooking()) << "the chosen kit still listens";
+    input->choose(QString());
+    EXPECT_FALSE(input->isLooking());
+}
+
+// The socket file of a server that was killed is left behind; libjack prints
+// its complaints for every connection it refuses. One try per file, not one
+// per poll.
+TEST(MidiInputJackSocket, AFileLeftByADeadServerIsTriedOnce) {
+    const QByteArray name = "quintavo-test-stale-" + QByteArray::number(QCoreApplication::applicationPid());
+    QFile socket(QStringLiteral("/dev/shm/jack_%1_%2_0").arg(QString::fromUtf8(name)).arg(::getuid()));
+    ASSERT_TRUE(socket.open(QIODevice::WriteOnly));
+    socket.close();
+    const QByteArray saved = qgetenv("JACK_DEFAULT_SERVER");
+    qputenv("JACK_DEFAULT_SERVER", name);
+    static std::atomic<int> complaints{0};
+    complaints = 0;
+    jack_set_error_function([](const char*) { ++complaints; });
+    {
+        MidiInput input(MidiInput::Systems::jackOnly);
+        input.choose(QStringLiteral("kit:out"));
+        const int afterFirstLook = complaints.load();
+        EXPECT_GT(afterFirstLook, 0) << "libjack was not asked at all";
+        for (int look = 0; look < 5; ++look)
+            input.refresh();
+        EXPECT_EQ(complaints.load(), afterFirstLook);
+        EXPECT_TRUE(input.openInput().isEmpty());
+    }
+    jack_set_error_function([](const char*) {});
+    qputenv("JACK_DEFAULT_SERVER", saved);
+    socket.remove();
 }
 
 // The live path end to end: the kit plays the lesson's strokes into the
@@ -252,6 +377,7 @@ TEST(MidiInputOverAlsa, StrokesFromASequencerClientReachTheInput) {
     kit.openVirtualPort("pads");
     MidiInput input(MidiInput::Systems::alsaOnly);
     input.setPollInterval(50);
+    const auto chooser = shownChooser(input);
     QString name;
     ASSERT_TRUE(processEventsUntil([&] {
         for (const QString& listed : input.inputs())

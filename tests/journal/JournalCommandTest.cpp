@@ -2,6 +2,9 @@
 
 #include "JournalTestSupport.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -60,6 +63,27 @@ TEST(JournalCommand, TheReportShowsTheStreakTheDaysAndThePatternsOfThePeriod) {
                                      "Most practised:\n"
                                      "  1. Rock-Basic Rock  50 min in 2 sessions\n"
                                      "  2. Funk-Ghost Notes  20 min in 1 session\n"));
+}
+
+// A report only reads: an older file is not migrated (nor switched to WAL),
+// an empty file gets no layout, and nothing beside the file appears.
+TEST(JournalCommand, TheReportLeavesTheFileAsItWas) {
+    QTemporaryDir folder;
+    const QString older = folder.filePath(QStringLiteral("older.sqlite"));
+    makeVersionOneJournal(older);
+    const QString empty = folder.filePath(QStringLiteral("empty.sqlite"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    for (const auto& [file, sessions] : {std::pair{older, "(1 session)"}, std::pair{empty, "(0 sessions)"}}) {
+        SCOPED_TRACE(qPrintable(file));
+        const QByteArray before = fileBytes(file);
+        const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(cli::journalCommand({}, file), 0);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(printed.find(sessions), std::string::npos) << printed;
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), filesBefore);
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "journal/screen/JournalViewController.h"
 #include "lesson/LessonViewController.h"
 #include "platform/KeyValueStore.h"
+#include "platform/StoreProblems.h"
 #include "platform/widgets/AlertScreen.h"
 #include "progress/ProgressStore.h"
 
@@ -264,6 +265,65 @@ TEST(JournalScreen, ShowsTheDaysTheStreakThePatternsAndAChosenPatternsTempo) {
     fixture.recorder.record(session);
     EXPECT_EQ(screen.selectedPattern(), QStringLiteral("Funk-Ghost Notes"));
     EXPECT_DOUBLE_EQ(barTotal(screen.dailyChart()), 21 * 20.0 + 2 * 15.0 + 30.0);
+}
+
+// A session the journal cannot take now is kept in memory and written before
+// the next one; the reason goes to the program's StoreProblems for the window.
+TEST(JournalRecorder, ASessionThatCannotBeWrittenIsKeptReportedAndWrittenWithTheNext) {
+    const auto sessionOf = [](const QString& pattern) {
+        PracticeSession session;
+        session.patternIdentifier = pattern;
+        session.startedAt = QDateTime::currentDateTimeUtc();
+        session.durationSeconds = 600;
+        return session;
+    };
+    {
+        SCOPED_TRACE("locked by another instance");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("practice-journal.sqlite"));
+        StoreProblems problems;
+        JournalRecorder recorder(path, problems, {.busyTimeoutMilliseconds = 30});
+        ASSERT_TRUE(recorder.journal().isAvailable());
+        withConnection(path, [&](QSqlDatabase& other) {
+            QSqlQuery hold(other);
+            ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            EXPECT_EQ(recorder.record(sessionOf(QStringLiteral("Rock-Locked Out"))),
+                      PracticeJournal::AddOutcome::busy);
+            hold.exec(QStringLiteral("ROLLBACK"));
+        });
+        EXPECT_EQ(recorder.unsavedCount(), 1);
+        ASSERT_EQ(problems.keptProblems().size(), 1);
+        const StoreProblem problem = problems.keptProblems().first();
+        EXPECT_EQ(problem.kind, StoreProblem::Kind::journalNotSaved);
+        EXPECT_EQ(problem.path, path);
+        EXPECT_EQ(problem.userText,
+                  QStringLiteral("Your practice session could not be saved in the journal: another Quintavo is "
+                                 "writing to it. Quintavo keeps it and tries again after your next session."));
+        EXPECT_EQ(recorder.record(sessionOf(QStringLiteral("Rock-Basic Rock"))), PracticeJournal::AddOutcome::added);
+        EXPECT_EQ(recorder.unsavedCount(), 0);
+        const QList<JournalEntry> entries = recorder.journal().entries();
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_EQ(entries.at(0).patternIdentifier, QStringLiteral("Rock-Locked Out"));
+    }
+    {
+        SCOPED_TRACE("unavailable, then available");
+        QTemporaryDir folder;
+        // A file where the journal's folder should be: the folder cannot be made.
+        const QString blocker = folder.filePath(QStringLiteral("data"));
+        QFile(blocker).open(QIODevice::WriteOnly);
+        const QString path = blocker + QStringLiteral("/practice-journal.sqlite");
+        StoreProblems problems;
+        JournalRecorder recorder(path, problems);
+        EXPECT_EQ(recorder.record(sessionOf(QStringLiteral("Rock-Basic Rock"))),
+                  PracticeJournal::AddOutcome::unavailable);
+        ASSERT_EQ(problems.keptProblems().size(), 1);
+        EXPECT_TRUE(problems.keptProblems().first().userText.contains(QStringLiteral("cannot be made")))
+            << qPrintable(problems.keptProblems().first().userText);
+        ASSERT_TRUE(QFile::remove(blocker));
+        EXPECT_EQ(recorder.record(sessionOf(QStringLiteral("Funk-Ghost Notes"))),
+                  PracticeJournal::AddOutcome::added);
+        EXPECT_EQ(recorder.journal().entryCount(), 2);
+    }
 }
 
 TEST(JournalScreen, AnUnreadableJournalIsExplainedAndLeftAsItIs) {

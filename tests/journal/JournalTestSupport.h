@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/JournalSchema.h"
 #include "journal/PracticeJournal.h"
 
 #include <QFile>
@@ -47,6 +48,20 @@ inline QVariant scalar(QSqlDatabase& database, const QString& statement) {
     if (!query.exec(statement) || !query.next())
         return {};
     return query.value(0);
+}
+
+// A journal as version 1 of the program left it (no player, no score, no
+// application id), holding one session.
+inline void makeVersionOneJournal(const QString& path) {
+    withConnection(path, [](QSqlDatabase& database) {
+        QSqlQuery query(database);
+        for (const QString& statement : journalMigrationSteps().at(0))
+            query.exec(statement);
+        query.exec(QStringLiteral("INSERT INTO sessions (pattern, started_at_ms, duration_ms, tempo_start, "
+                                  "tempo_stop, tempo_highest, count_in, muted_channels, timer_completed) "
+                                  "VALUES ('Rock-Basic Rock', 1760000000000, 600000, 90, 95, 100, 1, 0, 1)"));
+        query.exec(QStringLiteral("PRAGMA user_version = 1"));
+    });
 }
 
 inline QByteArray fileBytes(const QString& path) {

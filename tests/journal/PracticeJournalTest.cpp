@@ -1,6 +1,7 @@
 #include "journal/PracticeJournal.h"
 
 #include "JournalTestSupport.h"
+#include "journal/JournalSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace quintavo {
 namespace {
@@ -31,6 +34,8 @@ TEST_F(PracticeJournalTest, ANewFileGetsTheCurrentLayoutInWalMode) {
         EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA user_version")).toInt(),
                   PracticeJournal::schemaVersion);
         EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA application_id")).toInt(),
+                  PracticeJournal::applicationId);
         const QSqlRecord columns = database.record(QStringLiteral("sessions"));
         for (const char* column :
              {"pattern", "source", "started_at_ms", "duration_ms", "tempo_start", "tempo_stop",
@@ -83,6 +88,9 @@ TEST_F(PracticeJournalTest, AVersionOneFileIsMigratedWithEveryEntryKept) {
     withConnection(path, [](QSqlDatabase& database) {
         EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA user_version")).toInt(),
                   PracticeJournal::schemaVersion);
+        // Written before the id existed, recognised by its layout, and ours from now on.
+        EXPECT_EQ(scalar(database, QStringLiteral("PRAGMA application_id")).toInt(),
+                  PracticeJournal::applicationId);
     });
 }
 
@@ -187,6 +195,38 @@ TEST_F(PracticeJournalTest, AFileThatIsNoJournalOfOursIsNeverWritten) {
              });
          },
          "something else"},
+        // A version no Quintavo ever wrote (it indexed the migration steps
+        // with -1 and crashed the program at the end of every session).
+        {"negative version",
+         [](const QString& file) {
+             withConnection(file, [](QSqlDatabase& database) {
+                 QSqlQuery query(database);
+                 query.exec(QStringLiteral("CREATE TABLE sessions (id INTEGER PRIMARY KEY)"));
+                 query.exec(QStringLiteral("PRAGMA user_version = -1"));
+             });
+         },
+         "something else"},
+        {"another program's sessions at version 2",
+         [](const QString& file) {
+             withConnection(file, [](QSqlDatabase& database) {
+                 QSqlQuery query(database);
+                 query.exec(QStringLiteral("CREATE TABLE sessions (id INTEGER PRIMARY KEY, cookie TEXT)"));
+                 query.exec(QStringLiteral("PRAGMA user_version = 2"));
+             });
+         },
+         "something else"},
+        {"our layout under another application's id",
+         [](const QString& file) {
+             withConnection(file, [](QSqlDatabase& database) {
+                 QSqlQuery query(database);
+                 for (const QStringList& step : journalMigrationSteps())
+                     for (const QString& statement : step)
+                         query.exec(statement);
+                 query.exec(QStringLiteral("PRAGMA user_version = 2"));
+                 query.exec(QStringLiteral("PRAGMA application_id = 1234"));
+             });
+         },
+         "something else"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,8 +250,59 @@ TEST_F(PracticeJournalTest, AFileThatIsNoJournalOfOursIsNeverWritten) {
     }
 }
 
-TEST_F(PracticeJournalTest, ALockedJournalSkipsTheEntryWithAConsoleLineAndRecovers) {
-    PracticeJournal journal(path, PracticeJournal::Options{30});
+// A FIFO would block the first read for ever (the window froze at the end of
+// a session), a folder is no journal either.
+TEST_F(PracticeJournalTest, WhatIsNotARegularFileIsRefusedWithTheReason) {
+    const QString fifo = folder.filePath(QStringLiteral("fifo.sqlite"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = folder.filePath(QStringLiteral("folder.sqlite"));
+    ASSERT_TRUE(QDir().mkpath(directory));
+    for (const QString& file : {fifo, directory}) {
+        for (const bool readOnly : {false, true}) {
+            PracticeJournal journal(file, {.readOnly = readOnly});
+            EXPECT_FALSE(journal.isAvailable());
+            EXPECT_EQ(journal.unavailableReason(), QStringLiteral("it is not a regular file"));
+        }
+    }
+    // A link to a journal is a journal.
+    { PracticeJournal(path).entryCount(); }
+    const QString link = folder.filePath(QStringLiteral("link.sqlite"));
+    ASSERT_TRUE(QFile::link(path, link));
+    EXPECT_TRUE(PracticeJournal(link).isAvailable());
+}
+
+// Opened for a report, nothing is written: no migration, no WAL switch, no
+// layout in an empty file, no entry.
+TEST_F(PracticeJournalTest, OpenedReadOnlyNothingIsWritten) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    makeVersionOneJournal(path);
+    const QString empty = folder.filePath(QStringLiteral("empty.sqlite"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    for (const QString& file : {path, empty}) {
+        SCOPED_TRACE(qPrintable(file));
+        const QByteArray before = fileBytes(file);
+        const QStringList filesBefore = QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files);
+        {
+            PracticeJournal journal(file, {.readOnly = true});
+            ASSERT_TRUE(journal.isAvailable()) << qPrintable(journal.unavailableReason());
+            const QList<JournalEntry> entries = journal.entries();
+            EXPECT_EQ(entries.size(), file == path ? 1 : 0);
+            EXPECT_EQ(journal.entryCount(), entries.size());
+            EXPECT_EQ(journal.patternTotals().size(), entries.size());
+            JournalEntry entry = entryAt(someMorning, 20);
+            EXPECT_EQ(journal.add(entry), PracticeJournal::AddOutcome::unavailable);
+            EXPECT_FALSE(journal.deleteAllEntries());
+        }
+        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files), filesBefore);
+    }
+    PracticeJournal missing(folder.filePath(QStringLiteral("none.sqlite")), {.readOnly = true});
+    EXPECT_FALSE(missing.isAvailable());
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("none.sqlite"))));
+}
+
+TEST_F(PracticeJournalTest, ALockedJournalSkipsTheEntryWithItsReasonAndRecovers) {
+    PracticeJournal journal(path, PracticeJournal::Options{.busyTimeoutMilliseconds = 30});
     ASSERT_TRUE(journal.isAvailable());
     // A second instance in the middle of its own write holds the lock.
     const QString name = QStringLiteral("second-instance");
@@ -223,16 +314,12 @@ TEST_F(PracticeJournalTest, ALockedJournalSkipsTheEntryWithAConsoleLineAndRecove
         ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
         JournalEntry entry = entryAt(someMorning, 15, QStringLiteral("Rock-Locked Out"));
-        testing::internal::CaptureStdout();
         EXPECT_EQ(journal.add(entry), PracticeJournal::AddOutcome::busy);
-        const std::string printed = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(printed,
-                  "❌ Practice journal locked by another Quintavo: the session of Rock-Locked Out was not "
-                  "kept\n");
+        EXPECT_EQ(journal.lastWriteProblem(), QStringLiteral("another Quintavo is writing to it"));
 
         // Opening meanwhile (a third instance starting) still works.
         {
-            PracticeJournal starting(path, PracticeJournal::Options{30});
+            PracticeJournal starting(path, PracticeJournal::Options{.busyTimeoutMilliseconds = 30});
             EXPECT_TRUE(starting.isAvailable()) << qPrintable(starting.unavailableReason());
         }
 

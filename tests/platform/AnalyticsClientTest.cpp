@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quintavo {
 namespace {
 
@@ -35,7 +37,10 @@ public:
         QByteArray body;
     };
 
-    explicit LoopbackHttpServer(int status = 204) : status(status) {
+    // `headers` go into every answer; `answerBytes` of body follow it, written
+    // as fast as the client takes them.
+    explicit LoopbackHttpServer(int status = 204, QByteArray headers = {}, qint64 answerBytes = 0)
+        : status(status), headers(std::move(headers)), answerBytes(answerBytes) {
         server.listen(QHostAddress::LocalHost);
         connect(&server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = server.nextPendingConnection()) {
@@ -79,10 +84,31 @@ private:
         request.body = buffer.mid(headerEnd + 4, length);
         buffer.remove(0, headerEnd + 4 + length);
         requests.append(request);
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Answer\r\nContent-Length: 0\r\n\r\n");
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n" + headers +
+                      "Content-Length: " + QByteArray::number(answerBytes) + "\r\n\r\n");
+        if (answerBytes > 0) {
+            connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { answer(socket); });
+            answer(socket);
+        }
     }
 
+    // Keeps a megabyte in the socket's queue until the whole answer went.
+    void answer(QTcpSocket* socket) {
+        static const QByteArray chunk(1024 * 1024, 'x');
+        while (answerWritten < answerBytes && socket->bytesToWrite() < chunk.size()) {
+            const qint64 size = std::min<qint64>(chunk.size(), answerBytes - answerWritten);
+            socket->write(chunk.constData(), size);
+            answerWritten += size;
+        }
+    }
+
+public:
+    qint64 answerWritten = 0;
+
+private:
     int status;
+    QByteArray headers;
+    qint64 answerBytes;
     QTcpServer server;
     QHash<QTcpSocket*, QByteArray> pending;
 };
@@ -92,6 +118,17 @@ const AnalyticsClient::Parameters playedParameters{
     {QStringLiteral("subGenre"), QStringLiteral("Classic Rock")},
     {QStringLiteral("name"), QStringLiteral("Four on the Floor")},
 };
+
+// Sends one signal to `endpoint` and waits for its outcome.
+QList<bool> outcomesOfOneSignal(const QUrl& endpoint) {
+    AnalyticsClient client;
+    client.start(QString::fromLatin1(appIdentifier), endpoint);
+    QList<bool> outcomes;
+    QObject::connect(&client, &AnalyticsClient::delivered, [&](const QString&, bool ok) { outcomes.append(ok); });
+    client.signal(QStringLiteral("Pattern Played"), playedParameters);
+    processEventsUntil([&] { return outcomes.size() == 1; });
+    return outcomes;
+}
 
 TEST(AnalyticsClient, PostsEachSignalAsJsonWithTheIdentifierAndParameters) {
     LoopbackHttpServer server;
@@ -133,6 +170,46 @@ TEST(AnalyticsClient, ARefusedSignalIsReportedAndTheNextStillGoes) {
     ASSERT_TRUE(processEventsUntil([&] { return outcomes.size() == 2; }));
     EXPECT_EQ(outcomes, (QList<bool>{false, false}));
     EXPECT_EQ(server.requests.size(), 2);
+}
+
+// An endpoint answering a gigabyte: the answer is dropped and cut off, not
+// kept (three plays once left 1.2 GB resident).
+TEST(AnalyticsClient, AHugeAnswerIsCutOffAndNotKept) {
+    constexpr qint64 gigabyte = 1024LL * 1024 * 1024;
+    LoopbackHttpServer server(200, {}, gigabyte);
+    EXPECT_EQ(outcomesOfOneSignal(server.address(QStringLiteral("/"))), QList<bool>{true})
+        << "the status said the signal arrived";
+    // What the server could push before the client hung up: socket buffers, not the gigabyte.
+    EXPECT_LT(server.answerWritten, 64 * 1024 * 1024);
+}
+
+// A 307 to another host would re-send the signal there: not followed.
+TEST(AnalyticsClient, ARedirectToAnotherHostIsNotFollowed) {
+    LoopbackHttpServer elsewhere;
+    const QUrl other = elsewhere.address(QStringLiteral("/collect"));
+    // The same machine under another name is another host to HTTP.
+    const QByteArray location = "Location: http://localhost:" + QByteArray::number(other.port()) + "/collect\r\n";
+    LoopbackHttpServer endpoint(307, location);
+    EXPECT_EQ(outcomesOfOneSignal(endpoint.address(QStringLiteral("/"))), QList<bool>{false});
+    EXPECT_EQ(endpoint.requests.size(), 1);
+    EXPECT_EQ(elsewhere.connections, 0);
+}
+
+// Signals crossing a network are encrypted: plain http only to this machine.
+TEST(AnalyticsClient, OnlyHttpsOrPlainHttpToThisMachineIsUsed) {
+    const struct {
+        const char* endpoint;
+        bool enabled;
+    } cases[] = {
+        {"https://signals.example.org/v1", true},  {"http://signals.example.org/v1", false},
+        {"http://127.0.0.1:9/v1", true},           {"http://localhost:9/v1", true},
+        {"http://[::1]:9/v1", true},               {"http://192.168.1.20/v1", false},
+    };
+    for (const auto& c : cases) {
+        AnalyticsClient client;
+        client.start(QString::fromLatin1(appIdentifier), QUrl(QString::fromLatin1(c.endpoint)));
+        EXPECT_EQ(client.isEnabled(), c.enabled) << c.endpoint;
+    }
 }
 
 // Without a usable endpoint nothing may leave the machine: the loopback

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -388,6 +390,32 @@ TEST_F(StoreFileProblems, FailedWriteIsReportedAndSavedByTheNextWriteThatSucceed
     EXPECT_EQ(saved.value(QStringLiteral("practiceTimer")).toInteger(), 7);
     EXPECT_EQ(saved.value(QStringLiteral("isCountInEnabled")), QJsonValue(false));
     EXPECT_EQ(saved.value(QStringLiteral("practiceTempoInterval")).toInteger(), 45);
+}
+
+// A FIFO as the settings file blocked the first read (no window ever came);
+// a folder is no file either. Neither is touched; the run goes on with
+// settings it cannot save, and the user is told why.
+TEST_F(StoreFileProblems, WhatIsNotARegularFileIsLeftAloneAndReported) {
+    const QString fifo = folder.filePath(QStringLiteral("fifo.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString directory = folder.filePath(QStringLiteral("folder.json"));
+    ASSERT_TRUE(QDir().mkpath(directory));
+    for (const QString& path : {fifo, directory}) {
+        StoreProblems own;
+        testing::internal::CaptureStdout();
+        {
+            KeyValueStore store(path, own);
+            store.setInteger(QStringLiteral("practiceTimer"), 5);
+            EXPECT_EQ(store.integerValue(QStringLiteral("practiceTimer")), 5);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(own.keptProblems().size(), 1);
+        EXPECT_EQ(own.keptProblems().first().kind, StoreProblem::Kind::settingsNotAFile);
+        EXPECT_EQ(own.keptProblems().first().path, path);
+        EXPECT_TRUE(own.keptProblems().first().userText.contains(QStringLiteral("not a regular file")));
+    }
+    EXPECT_TRUE(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+    EXPECT_TRUE(QDir(directory).isEmpty());
 }
 
 TEST(StoreProblemsCollector, ListenersHearEarlierProblemsFirstAndEachKindOnce) {

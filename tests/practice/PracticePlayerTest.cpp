@@ -88,6 +88,36 @@ TEST(PracticePlayer, ALostOutputEndsThatSessionOnlyAndSaysWhy) {
     EXPECT_TRUE(f.engine.playing);
 }
 
+// A play that fails for another reason than the output says that reason: a
+// missing sound font is not "No audio output".
+TEST(PracticePlayer, AFailedPlaySaysWhatFailed) {
+    const struct {
+        const char* line;
+        bool outputProblem;
+        const char* said;
+    } cases[] = {
+        {"❌ The sound font quintavo.sf2 is missing from /opt/q", false,
+         "The sound font quintavo.sf2 is missing from /opt/q"},
+        {"❌ Couldn't load the sound font /opt/q/quintavo.sf2", false,
+         "Couldn't load the sound font /opt/q/quintavo.sf2"},
+        {"❌ No audio output: alsa: no card", true, "No audio output: alsa: no card"},
+    };
+    for (const auto& c : cases) {
+        PlayerFixture f;
+        auto player = f.makePlayer();
+        f.engine.failPlay = true;
+        f.engine.failLine = QString::fromUtf8(c.line);
+        if (c.outputProblem)
+            f.engine.problem = AudioOutputProblem{QStringLiteral("alsa"), QStringLiteral("no card"), std::nullopt, false};
+        std::vector<QString> said;
+        QObject::connect(player.get(), &PracticePlayer::noSound,
+                         [&](const QString& text, const std::optional<AudioOutputProblem>&) { said.push_back(text); });
+        EXPECT_FALSE(player->start());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said.front(), QString::fromUtf8(c.said));
+    }
+}
+
 TEST(PracticePlayer, AListenerDestroyedWhilePlayingIsNeverCalledAgain) {
     PlayerFixture f;
     auto player = f.makePlayer();

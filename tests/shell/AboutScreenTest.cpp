@@ -42,6 +42,13 @@ TEST(CreditsLinks, EveryFollowedLinkLeavesAndRewritesComeFirst) {
         {"https://quintavo.app/GO/store", true, Answer::cancel, "https://quintavo.app/GO/store"},
         {"file:///usr/share/quintavo/credits.html", false, Answer::allow, nullptr},
         {"", true, Answer::cancel, nullptr},
+        // Mail links keep their address and subject, nothing else.
+        {"mailto:hello@quintavo.app", true, Answer::cancel, "mailto:hello@quintavo.app"},
+        {"mailto:hello@quintavo.app?attach=/etc/passwd", true, Answer::cancel, "mailto:hello@quintavo.app"},
+        {"mailto:hello@quintavo.app?Subject=Hi%20there%26more&body=x&attach=/etc/passwd&cc=a@b.c", true,
+         Answer::cancel, "mailto:hello@quintavo.app?subject=Hi%20there%26more"},
+        {"mailto:hello@quintavo.app?attach=%2Fetc%2Fshadow&subject=Credits", true, Answer::cancel,
+         "mailto:hello@quintavo.app?subject=Credits"},
     };
     for (const Case& c : cases) {
         const auto decision = policy.decide(QUrl(QString::fromLatin1(c.address)), c.activated);

@@ -49,6 +49,8 @@ class FakeEngine : public PlaybackEngine {
 public:
     bool failWrite = false;
     bool failPlay = false;
+    // The console line of a failed play.
+    QString failLine = QStringLiteral("❌ No audio output");
     bool playing = false;
     qint64 position = 0;
     qint64 length = 0;
@@ -87,7 +89,7 @@ public:
         lastFlags = enabled;
         endCurrent();
         if (failPlay)
-            return PlayFailure{QStringLiteral("❌ No audio output"), problem};
+            return PlayFailure{failLine, problem};
         playing = true;
         length = 30 * 60 * 1000;
         position = 0;

@@ -26,10 +26,15 @@ QByteArray uniqueName() {
 } // namespace
 
 JackDummyServer::JackDummyServer(int playbackPorts, int periodFrames)
-    : serverName(uniqueName()), period(periodFrames) {
+    : serverName(uniqueName()), period(periodFrames), playbackPortCount(playbackPorts) {
     server.pointClientsAt(serverName);
     jack_set_error_function(quiet);
     jack_set_info_function(quiet);
+    start();
+}
+
+void JackDummyServer::start() {
+    failure.clear();
     // Its messages are kept for the failure message; without real-time
     // scheduling, so that the machine's limits on it do not matter.
     server.setProcessChannelMode(QProcess::MergedChannels);
@@ -38,7 +43,7 @@ JackDummyServer::JackDummyServer(int playbackPorts, int periodFrames)
                   QStringLiteral("-d"), QStringLiteral("dummy"),
                   QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-p"),
                   QString::number(period), QStringLiteral("-C"), QStringLiteral("0"), QStringLiteral("-P"),
-                  QString::number(playbackPorts)});
+                  QString::number(playbackPortCount)});
     if (!server.waitForStarted(startLimitMilliseconds)) {
         failure = QStringLiteral("jackd did not start (Debian package jackd2): ") + server.errorString();
         return;
@@ -64,6 +69,16 @@ JackDummyServer::JackDummyServer(int playbackPorts, int periodFrames)
 
 void JackDummyServer::stop() {
     server.stop();
+}
+
+void JackDummyServer::crash() {
+    server.kill();
+    server.waitForFinished(startLimitMilliseconds);
+}
+
+QString JackDummyServer::restart() {
+    start();
+    return failure;
 }
 
 } // namespace quintavo::test

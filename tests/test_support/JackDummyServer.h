@@ -30,10 +30,18 @@ public:
 
     // Ends the server (as a crash or a user would) and waits for its exit.
     void stop();
+    // Kills the server outright (SIGKILL), leaving its socket file behind
+    // as a crash does, and waits for its exit.
+    void crash();
+    // Starts it again under the same name; empty when it answers clients.
+    QString restart();
 
 private:
+    void start();
+
     QByteArray serverName;
     int period;
+    int playbackPortCount;
     ServerProcess server{"JACK_DEFAULT_SERVER"};
     QString failure;
 };
