@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -405,6 +407,38 @@ TEST_F(ShippedCatalogue, ExercisesAreComplete) {
     EXPECT_GE(count(store->genres[6]), 40) << "rudiments";
     EXPECT_GE(count(store->genres[7]), 8) << "technique lessons";
     EXPECT_EQ(store->genres[7].subGenres.size(), 1);
+}
+
+TEST_F(ShippedCatalogue, CurriculumHasTheStudiesASeriousStudentGrowsThrough) {
+    EXPECT_GE(patterns.size(), 360);
+    struct Study {
+        const char* subGenre;
+        qsizetype atLeast;
+        bool isPermutation; // ghost-note, bass-drum and hi-hat accent studies count together as well
+    };
+    // The comping phrases and the trading ideas share one sub-genre: six
+    // phrases and two trading patterns at least.
+    const Study studies[] = {
+        {"07Rudiments on the Kit", 10, false},
+        {"08Ghost-Note Studies", 4, true},
+        {"09Bass Drum Permutations", 4, true},
+        {"10Hi-Hat Accent Permutations", 4, true},
+        {"11Bell and Cáscara Independence", 6, false},
+        {"12Double Bass Footwork", 5, false},
+        {"13Fills in Compound and Odd Meters", 6, false},
+        {"06Comping & Trading Fours", 8, false},
+        {"07Brush Vocabulary", 3, false},
+    };
+    qsizetype permutations = 0;
+    for (const Study& study : studies) {
+        const QString identifier = QString::fromUtf8(study.subGenre);
+        const qsizetype found = std::count_if(patterns.begin(), patterns.end(), [&](const ShippedPattern& shipped) {
+            return shipped.subGenre->identifier == identifier;
+        });
+        EXPECT_GE(found, study.atLeast) << study.subGenre;
+        permutations += study.isPermutation ? found : 0;
+    }
+    EXPECT_GE(permutations, 12) << "ghost-note, bass-drum and hi-hat accent studies together";
 }
 
 } // namespace

@@ -204,55 +204,221 @@ void drawStrokes(const Moment& m) {
 
 // --- Grips ---------------------------------------------------------------
 
-// A hand from above, holding a stick that points along `angle`; palm turned
-// by `roll` (0 palm down, 1 thumb on top); traditional: stick in the web,
-// palm up.
-void drawHandFromAbove(QPainter& p, QPointF fulcrum, double angle, double roll, bool traditional) {
+// What tells the grips apart, the way a teacher shows them: how far the
+// palms turn from facing the floor, where the thumbs lie, the angle between
+// the sticks and what drives the stroke.
+struct GripLook {
+    double palmTurn = 0;    // 0: palms face the floor; 1: palms face each other, thumbs on top
+    double sticksAngle = 90; // degrees between the sticks, seen from above
+    double wristShare = 1;  // how much of the stroke the wrist makes; the fingers make the rest
+    QString name;
+    QString palms;
+    QString thumbs;
+    QString leads;
+};
+
+GripLook gripLook(const QString& pose) {
+    if (pose == QLatin1String("french"))
+        return {1.0, 30, 0.25, QStringLiteral("French"), QStringLiteral("palms face each other"),
+                QStringLiteral("thumbs on top of the sticks"), QStringLiteral("the back fingers lead")};
+    if (pose == QLatin1String("american") || pose == QLatin1String("traditional"))
+        return {0.5, 60, 0.6, QStringLiteral("American"), QStringLiteral("palms turned halfway, 45\u00B0"),
+                QStringLiteral("thumbs on the inside, angled up"), QStringLiteral("wrist and fingers together")};
+    return {0.0, 90, 1.0, QStringLiteral("German"), QStringLiteral("palms face the floor"),
+            QStringLiteral("thumbs flat on the inside"), QStringLiteral("the wrist leads")};
+}
+
+void drawThumb(QPainter& p, QPointF centre, double length, double width) {
+    p.drawRoundedRect(QRectF(centre.x() - length / 2, centre.y() - width / 2, length, width), width / 2, width / 2);
+    // The nail, at the tip, says which way the thumb points.
+    p.save();
+    p.setBrush(QColor(0xF6, 0xDA, 0xC4));
+    p.drawRoundedRect(QRectF(centre.x() + length / 2 - 11, centre.y() - width / 2 + 2, 9, width - 4), 3, 3);
+    p.restore();
+}
+
+// A hand from above round a stick that points along `angle` from the
+// fulcrum. In matched grip the back of the hand narrows as the palm turns,
+// the knuckles move from the front to the outer side and the thumb climbs
+// from the inner side onto the stick. `inner` is the side (+1 or -1 across
+// the stick) where the other hand is.
+void drawHandFromAbove(QPainter& p, QPointF fulcrum, double angle, const GripLook& look, double inner,
+                       bool traditional) {
     p.save();
     p.translate(fulcrum);
     p.rotate(qRadiansToDegrees(angle));
     p.setPen(QPen(skinDark, 2));
     p.setBrush(skin);
-    // Forearm behind the hand.
-    p.drawRoundedRect(QRectF(-190, -26, 140, 52), 24, 24);
-    const double palmWidth = traditional ? 62 : 70 - 26 * roll;
-    p.drawRoundedRect(QRectF(-66, -palmWidth / 2, 74, palmWidth), 22, 22);
+    p.drawRoundedRect(QRectF(-200, -24, 144, 48), 22, 22); // the forearm
     if (traditional) {
-        // Thumb over the stick in the web, fingers curled below it.
-        p.drawRoundedRect(QRectF(-20, -44, 48, 18), 9, 9);
+        // Palm up, the stick in the web: the thumb lies over it, the first
+        // two fingers on top, the ring finger under it.
+        p.drawRoundedRect(QRectF(-68, -31, 74, 62), 22, 22);
+        drawThumb(p, QPointF(4, -inner * 34), 48, 18);
         for (int finger = 0; finger < 3; ++finger)
-            p.drawEllipse(QPointF(-4 + finger * 4, 16 + finger * 12), 15, 8);
+            p.drawEllipse(QPointF(-4 + finger * 4, inner * (16 + finger * 12)), 15, 8);
+        p.restore();
+        return;
+    }
+    const double t = look.palmTurn;
+    const double width = 76 - 42 * t;
+    p.drawRoundedRect(QRectF(-70, -width / 2, 78, width), std::min(20.0, width / 2), std::min(20.0, width / 2));
+    // Knuckles: across the front with the palm down, along the outer side
+    // with the thumb on top. The index finger is nearest the thumb.
+    for (int finger = 0; finger < 4; ++finger) {
+        const double fromInner = (3 - finger) / 3.0;
+        const QPointF front(10, inner * (width / 2 - 9 - (1 - fromInner) * (width - 18)));
+        const QPointF side(-52 + finger * 17 + 12 * fromInner, -inner * (width / 2 + 1));
+        p.drawEllipse(front * (1 - t) + side * t, 10, 7.5);
+    }
+    // The thumb: beside the stick on the inside, on top of it in French grip.
+    p.setPen(QPen(skinDark, 2));
+    drawThumb(p, QPointF(16 + 6 * t, inner * (width / 2 - 4) * (1 - t)), 44, 16);
+    p.restore();
+}
+
+// The current grip end on, as the player sees it looking along the sticks:
+// the palm's turn, the knuckles, the thumb and the stick's end.
+void drawHandEndOn(QPainter& p, QPointF at, double turnDegrees, double inner) {
+    p.save();
+    p.translate(at);
+    p.rotate(turnDegrees);
+    p.setPen(QPen(skinDark, 2));
+    p.setBrush(skin);
+    p.drawRoundedRect(QRectF(-50, -30, 100, 60), 24, 24);
+    // The knuckles on the back of the hand: up with the palm down.
+    for (int knuckle = 0; knuckle < 4; ++knuckle)
+        p.drawEllipse(QPointF(-27 + knuckle * 18 - inner * 4, -30), 9, 6);
+    // The palm side, lighter, faces down in German grip.
+    p.setBrush(QColor(0xF6, 0xD2, 0xB6));
+    p.drawRoundedRect(QRectF(-40, 12, 80, 16), 8, 8);
+    p.setBrush(wood);
+    p.setPen(QPen(woodDark, 2));
+    p.drawEllipse(QPointF(0, 0), 11, 11);
+    p.setPen(QPen(skinDark, 2));
+    p.setBrush(skin);
+    p.drawEllipse(QPointF(inner * 52, -4), 13, 15); // the thumb, end on
+    p.restore();
+}
+
+// A close-up of one hand from the side: where the stick pivots, and what
+// moves it. In matched grip the thumb's pad and the first joint of the index
+// finger pinch the stick; the wrist turns the whole hand, the back fingers
+// pull the stick alone, and each grip mixes the two differently.
+void drawFulcrumCloseUp(const Moment& m, const QRectF& box, const GripLook& look, bool traditional) {
+    QPainter& p = *m.painter;
+    p.save();
+    p.setPen(QPen(faint, 2));
+    p.setBrush(card);
+    p.drawRoundedRect(box, 14, 14);
+    p.setClipRect(box.adjusted(2, 2, -2, -2));
+    const Limb limb = traditional ? Limb::leftHand : Limb::rightHand;
+    const double lift = m.motion(limb).liftAt(m.tick);
+    const double stickTurn = -qDegreesToRadians(24.0) * lift;
+    const double wristTurn = traditional ? stickTurn : stickTurn * look.wristShare;
+    const QPointF fulcrum = box.topLeft() + QPointF(150, 205);
+    const QPointF wrist = fulcrum + QPointF(-120, 40);
+
+    // The hand turns about the wrist by its share; the stick turns on about
+    // the fulcrum by the rest.
+    const auto handPoint = [&](QPointF local) {
+        const QPointF d = fulcrum + local - wrist;
+        const double c = std::cos(wristTurn);
+        const double s = std::sin(wristTurn);
+        return wrist + QPointF(d.x() * c - d.y() * s, d.x() * s + d.y() * c);
+    };
+    const QPointF pivot = handPoint(QPointF(0, 0));
+    const QPointF direction(std::cos(stickTurn), std::sin(stickTurn));
+    const QPointF across(-direction.y(), direction.x());
+
+    // Forearm and the back of the hand.
+    p.setPen(QPen(skinDark, 50, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(wrist + QPointF(-140, 30), wrist);
+    p.setPen(QPen(skin, 46, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(wrist + QPointF(-140, 30), wrist);
+    p.setPen(QPen(skinDark, 2));
+    p.setBrush(skin);
+    QPolygonF palm;
+    for (const QPointF& corner : {QPointF(-130, 10), QPointF(-40, -26), QPointF(6, -14), QPointF(10, 22),
+                                  QPointF(-40, 62), QPointF(-128, 76)})
+        palm << handPoint(corner);
+    p.drawPolygon(palm);
+
+    drawStick(p, pivot - direction * 110, pivot + direction * 260, wood, 1.7);
+
+    const auto finger = [&](QPointF from, QPointF to, bool lit) {
+        p.setPen(QPen(lit ? red : skinDark, 24, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+        p.setPen(QPen(skin, 19, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(from, to);
+    };
+    if (traditional) {
+        // The stick runs through the web of the thumb and rests on the ring
+        // finger; index and middle finger lie on top.
+        finger(handPoint(QPointF(-20, 40)), pivot + direction * 40 + across * 16, false); // ring finger, under
+        finger(handPoint(QPointF(-10, -10)), pivot + direction * 60 - across * 16, false); // index, on top
+        finger(handPoint(QPointF(-30, -6)), pivot + direction * 30 - across * 18, false); // middle, on top
+        finger(handPoint(QPointF(-70, -20)), pivot - across * 14 + direction * 4, false); // thumb over the web
     } else {
-        // Knuckles wrap the stick; the thumb lies along it on the inside.
-        for (int finger = 0; finger < 4; ++finger) {
-            const double y = (-palmWidth / 2 + 8) + finger * (palmWidth - 16) / 3;
-            p.drawEllipse(QPointF(10, y), 11, 8);
+        // Back fingers: lightly round the stick; lit when they lead.
+        const bool fingersLead = look.wristShare < 0.8;
+        for (int index = 0; index < 3; ++index) {
+            const double along = -28 - 22 * index;
+            const double hold = 0.35 + 0.65 * (1 - look.wristShare); // how close they stay to the stick
+            const QPointF onStick = pivot + direction * along + across * 14;
+            const QPointF loose = handPoint(QPointF(along + 6, 34));
+            finger(handPoint(QPointF(along - 14, 30)), loose + (onStick - loose) * hold, fingersLead);
         }
-        p.drawRoundedRect(QRectF(-6, -8 - palmWidth / 2 + 4, 46, 16), 8, 8);
+        // Index finger: its first joint under the stick at the fulcrum.
+        finger(handPoint(QPointF(-12, 26)), pivot + across * 15, false);
+        // Thumb: its pad on the stick opposite the index finger.
+        finger(handPoint(QPointF(-60, -18)), pivot - across * 13 + direction * 8, false);
+    }
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(red);
+    p.drawEllipse(pivot, 9, 9);
+
+    // What drives the stroke: the wrist's arc, the fingers' pull.
+    p.setBrush(Qt::NoBrush);
+    const bool wristLeads = traditional || look.wristShare >= 0.5;
+    if (wristLeads) {
+        p.setPen(QPen(blue, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRectF(wrist.x() - 44, wrist.y() - 44, 88, 88), 40 * 16, 80 * 16);
     }
     p.restore();
+
+    m.label(box.topLeft() + QPointF(16, 12), QStringLiteral("Close-up: the fulcrum"), Qt::AlignLeft | Qt::AlignTop, 19,
+            ink, true);
+    const QString where = traditional ? QStringLiteral("pivot in the web of the thumb;\nthe stick rests on the ring finger")
+                                      : QStringLiteral("pivot between the thumb's pad and\nthe index finger's first joint");
+    m.label(box.topLeft() + QPointF(16, 40), where, Qt::AlignLeft | Qt::AlignTop, 15, softInk);
+    const QString drive = traditional            ? QStringLiteral("the forearm turns")
+                          : look.wristShare >= 0.9 ? QStringLiteral("the wrist leads")
+                          : look.wristShare >= 0.5 ? QStringLiteral("wrist and fingers")
+                                                   : QStringLiteral("the fingers lead");
+    m.label(box.bottomLeft() + QPointF(16, -14), drive, Qt::AlignLeft | Qt::AlignBottom, 20,
+            wristLeads ? blue : red, true);
 }
 
 void drawGrip(const Moment& m) {
     QPainter& p = *m.painter;
     const QString pose = m.source->poses.value(m.bar);
     const bool traditional = pose == QLatin1String("traditional");
-    const double roll = pose == QLatin1String("french") ? 1 : pose == QLatin1String("american") ? 0.5 : 0;
+    const GripLook look = gripLook(pose);
 
-    // The drum from above, sticks meeting near its middle at about 90°.
-    const QPointF centre(m.area.left() + 370, m.area.top() + 140);
-    const double radius = 130;
-    drawHeadFromAbove(p, centre, radius, 6, 10);
-
+    // Left: the drum from above, the hands and the angle between the sticks.
+    const QPointF centre(m.area.left() + 270, m.area.top() + 132);
+    drawHeadFromAbove(p, centre, 104, 6, 10);
+    const double half = look.sticksAngle / 2;
     for (const Limb limb : {Limb::leftHand, Limb::rightHand}) {
         const bool isLeft = limb == Limb::leftHand;
         const bool holdsTraditional = traditional && isLeft;
-        const double angle = isLeft ? qDegreesToRadians(holdsTraditional ? -28.0 : -45.0) : qDegreesToRadians(-135.0);
+        const double angle = qDegreesToRadians(holdsTraditional ? -28.0 : isLeft ? -90 + half : -90 - half);
         const StrokeMotion& motion = m.motion(limb);
         const double lift = motion.liftAt(m.tick);
         const QPointF tipRest = centre + QPointF(isLeft ? -18 : 18, 12);
         // Lifted, the stick looks shorter from above and casts a shadow.
-        const double stickLength = 270;
+        const double stickLength = 240;
         const QPointF direction(std::cos(angle), std::sin(angle));
         const QPointF fulcrum = tipRest - direction * (stickLength * 2 / 3);
         const QPointF tip = fulcrum + direction * (stickLength * 2 / 3) * (1 - 0.22 * lift);
@@ -264,85 +430,71 @@ void drawGrip(const Moment& m) {
         double strength = 0.7;
         drawBurst(p, tipRest, burstAge(m, motion, &strength), strength);
         drawStick(p, butt, tip);
-        drawHandFromAbove(p, fulcrum, angle, holdsTraditional ? 0 : roll, holdsTraditional);
+        drawHandFromAbove(p, fulcrum, angle, look, isLeft ? 1 : -1, holdsTraditional);
         p.save();
         p.setPen(QPen(Qt::white, 2));
         p.setBrush(red);
-        p.drawEllipse(fulcrum, 7, 7);
+        p.drawEllipse(fulcrum, 6, 6);
         p.restore();
-        m.label(fulcrum + QPointF(isLeft ? -80 : 80, -30), handName(limb),
-                (isLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, 18, softInk);
     }
-    // The angle between the sticks.
     p.save();
-    p.setPen(QPen(red, 2.5, Qt::DashLine));
+    p.setPen(QPen(red, 3, Qt::DashLine));
     p.setBrush(Qt::NoBrush);
-    const QRectF arcBox(centre.x() - 60, centre.y() + 12 - 60, 120, 120);
+    const QRectF arcBox(centre.x() - 64, centre.y() + 12 - 64, 128, 128);
     if (traditional)
         p.drawArc(arcBox, 152 * 16, 73 * 16);
     else
-        p.drawArc(arcBox, 225 * 16, 90 * 16);
+        p.drawArc(arcBox, qRound((270 - half) * 16), qRound(look.sticksAngle * 16));
     p.restore();
-    if (traditional)
-        m.label(QPointF(m.area.left() + 40, m.area.top() + 20), QStringLiteral("the left stick lies flatter"),
-                Qt::AlignLeft | Qt::AlignTop, 18, red, true);
-    else
-        m.label(centre + QPointF(0, 96), QStringLiteral("\u2248 90\u00B0"), Qt::AlignHCenter | Qt::AlignVCenter, 20,
-                red, true);
-    m.label(QPointF(m.area.left() + 40, m.area.bottom() - 24), QStringLiteral("\u25CF fulcrum: a third up from the butt end"),
-            Qt::AlignLeft | Qt::AlignVCenter, 17, red);
+    m.label(QPointF(centre.x(), m.area.top() + 4), traditional ? QStringLiteral("left stick flatter, from the side")
+                                                  : QStringLiteral("sticks \u2248 %1\u00B0 apart").arg(look.sticksAngle),
+            Qt::AlignHCenter | Qt::AlignTop, 20, red, true);
 
-    // Right: the hand seen from the front, turning with the grip, over a
-    // side view of the stroke it plays.
-    const QPointF front(m.area.left() + 930, m.area.top() + 74);
-    p.save();
-    const QStringList names = traditional ? QStringList{QStringLiteral("forearm turns")}
-                                          : QStringList{QStringLiteral("German"), QStringLiteral("American"),
-                                                        QStringLiteral("French")};
-    for (qsizetype index = 0; index < names.size(); ++index) {
-        const bool current = traditional || names.at(index).toLower() == pose;
-        const QPointF at = front + QPointF((index - (names.size() - 1) / 2.0) * 150, 0);
-        double turn = traditional ? 0 : index * 45.0;
-        if (traditional)
-            turn = 90 - 35 * m.motion(Limb::leftHand).liftAt(m.tick);
-        p.save();
-        p.translate(at);
-        p.rotate(-turn);
-        p.setPen(QPen(current ? skinDark : faint, 2));
-        p.setBrush(current ? skin : paper);
-        p.drawRoundedRect(QRectF(-44, -26, 88, 52), 22, 22);
-        p.setBrush(current ? wood : paper);
-        p.setPen(QPen(current ? woodDark : faint, 2));
-        p.drawEllipse(QPointF(0, 0), 9, 9); // the stick, end on
-        p.setBrush(current ? skin : paper);
-        p.setPen(QPen(current ? skinDark : faint, 2));
-        p.drawEllipse(QPointF(0, -30), 10, 10); // the thumb
-        p.restore();
-        if (current && !traditional) {
-            p.setPen(QPen(red, 3));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(at, 62, 62);
-        }
-        m.label(at + QPointF(0, 80), names.at(index), Qt::AlignHCenter | Qt::AlignVCenter, 18,
-                current ? ink : softInk, current);
-    }
+    // Middle: both hands looking along the sticks, the palms' turn and the
+    // thumbs; the three grips named, the current one lit.
+    const QPointF endOn(m.area.left() + 645, m.area.top() + 150);
+    const QStringList names{QStringLiteral("German"), QStringLiteral("American"), QStringLiteral("French")};
     if (traditional) {
-        p.setPen(QPen(red, 3, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(QRectF(front.x() - 70, front.y() - 70, 140, 140), 20 * 16, 60 * 16);
-        const QPointF arrowTip = front + QPointF(70 * std::cos(qDegreesToRadians(-80.0)), 70 * std::sin(qDegreesToRadians(-80.0)));
-        p.drawLine(arrowTip, arrowTip + QPointF(-12, 2));
-        p.drawLine(arrowTip, arrowTip + QPointF(-2, 12));
+        m.label(endOn + QPointF(0, -112), QStringLiteral("Traditional: the hands differ"),
+                Qt::AlignHCenter | Qt::AlignVCenter, 20, ink, true);
+    } else {
+        for (qsizetype index = 0; index < names.size(); ++index) {
+            const bool current = names.at(index) == look.name;
+            m.label(endOn + QPointF((index - 1) * 120, -112), names.at(index), Qt::AlignHCenter | Qt::AlignVCenter,
+                    current ? 22 : 17, current ? red : softInk, current);
+        }
     }
+    const double rightTurn = traditional ? 45 : 90 * look.palmTurn;
+    // The left hand in traditional grip is palm up, the stick in the web,
+    // and it turns like a door handle with the stroke.
+    const double leftTurn = traditional ? 120 - 35 * m.motion(Limb::leftHand).liftAt(m.tick) : -90 * look.palmTurn;
+    drawHandEndOn(p, endOn + QPointF(-95, 0), leftTurn, 1);
+    drawHandEndOn(p, endOn + QPointF(95, 0), rightTurn, -1);
+    for (const Limb limb : {Limb::leftHand, Limb::rightHand})
+        m.label(endOn + QPointF(limb == Limb::leftHand ? -95 : 95, 64), handName(limb),
+                Qt::AlignHCenter | Qt::AlignVCenter, 15, softInk);
+    // The palm's angle against the floor.
+    p.save();
+    p.setPen(QPen(faint, 2, Qt::DashLine));
+    p.drawLine(endOn + QPointF(-170, 0), endOn + QPointF(170, 0));
+    p.setPen(QPen(red, 3, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    const QPointF rightHand = endOn + QPointF(95, 0);
+    if (rightTurn > 1)
+        p.drawArc(QRectF(rightHand.x() - 70, rightHand.y() - 70, 140, 140), 180 * 16, -qRound(rightTurn * 16));
     p.restore();
+    m.label(endOn + QPointF(0, 98), traditional ? QStringLiteral("right hand as in American grip") : look.palms,
+            Qt::AlignHCenter | Qt::AlignVCenter, 18, ink, true);
+    m.label(endOn + QPointF(0, 122),
+            traditional ? QStringLiteral("left palm up, the stick in the thumb's web") : look.thumbs,
+            Qt::AlignHCenter | Qt::AlignVCenter, 17, softInk);
+    m.label(endOn + QPointF(0, 144), QStringLiteral("(looking along the sticks)"), Qt::AlignHCenter | Qt::AlignVCenter,
+            14, softInk);
 
-    // The hand the grip is about: the left in traditional grip.
-    StickStation station;
-    station.handOnLeft = traditional;
-    station.padTop = QPointF(m.area.left() + (traditional ? 1010 : 900), m.area.top() + 300);
-    station.reach = traditional ? 170 : 210;
-    station.maxAngle = qDegreesToRadians(26.0);
-    drawStickStation(m, station, traditional ? Limb::leftHand : Limb::rightHand, false);
+    // Right: the close-up of the fulcrum.
+    drawFulcrumCloseUp(m, QRectF(m.area.left() + 830, m.area.top() + 6, 364, 370), look, traditional);
+    m.label(endOn + QPointF(0, 190), QStringLiteral("\u25CF fulcrum: a third up from the butt end"),
+            Qt::AlignHCenter | Qt::AlignVCenter, 16, red);
 }
 
 // --- Moeller ---------------------------------------------------------------
@@ -471,25 +623,140 @@ void drawFootboard(QPainter& p, const Pedal& pedal, double lift) {
     p.restore();
 }
 
-// A seated leg: the thigh from the hip to the knee, the shin down to the
-// ankle, and a shoe whose heel and ball are given.
-void drawLeg(QPainter& p, QPointF hip, QPointF knee, QPointF heel, QPointF ball, QPointF toeDirection) {
-    const QPointF footDirection = (ball - heel) / std::hypot((ball - heel).x(), (ball - heel).y());
+QPointF unit(QPointF v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 0 ? v / length : QPointF(1, 0);
+}
+
+// A shoe from the side, its sole from `heel` to `ball`, the toes bent along
+// `toeDirection`. The heel block and the sole are drawn apart from the upper
+// so the viewer sees which part of the foot touches the board.
+void drawShoe(QPainter& p, QPointF heel, QPointF ball, QPointF toeDirection, double scale = 1.0) {
+    const QPointF foot = unit(ball - heel);
+    const QPointF up(foot.y(), -foot.x());
     const QPointF toeUp(toeDirection.y(), -toeDirection.x());
-    const QPointF up(footDirection.y(), -footDirection.x());
-    const QPointF ankle = heel + footDirection * 30 + up * 40;
+    const QPointF ankle = heel + foot * 30 * scale + up * 40 * scale;
     p.save();
-    p.setPen(QPen(trousers.darker(115), 58, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(hip, knee);
-    p.setPen(QPen(trousers, 46, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(knee, ankle);
-    // The toes bend at the ball and lie along the board.
-    const QPolygonF shoeShape{heel + up * 2,  heel + up * 40, ankle + up * 12, ball + up * 24,
-                              ball + toeDirection * 40 + toeUp * 12, ball + toeDirection * 46, ball, heel};
+    const QPolygonF upper{heel + up * 2 * scale,
+                          heel + up * 40 * scale - foot * 2 * scale,
+                          ankle + up * 12 * scale,
+                          ankle + foot * 36 * scale + up * 4 * scale,
+                          ball + up * 24 * scale,
+                          ball + toeDirection * 40 * scale + toeUp * 12 * scale,
+                          ball + toeDirection * 46 * scale,
+                          ball,
+                          heel};
     p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(shoe);
-    p.drawPolygon(shoeShape);
+    p.drawPolygon(upper);
+    // Laces across the instep.
+    p.setPen(QPen(QColor(0xE8, 0xE4, 0xDA), 2.5 * scale, Qt::SolidLine, Qt::RoundCap));
+    for (int lace = 0; lace < 3; ++lace) {
+        const QPointF at = ankle + (ball + up * 24 * scale - ankle) * (0.2 + 0.25 * lace);
+        p.drawLine(at - foot * 5 * scale, at + foot * 5 * scale + up * 4 * scale);
+    }
+    // The heel block and the sole in a light colour against the board.
+    p.setPen(QPen(Qt::black, 1.5));
+    p.setBrush(QColor(0xC8, 0x8A, 0x4E));
+    p.drawPolygon(QPolygonF{heel, heel + foot * 36 * scale, heel + foot * 36 * scale + up * 14 * scale,
+                            heel + up * 14 * scale});
+    p.setPen(QPen(QColor(0xC8, 0x8A, 0x4E), 5 * scale, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(heel + foot * 36 * scale, ball);
+    p.drawLine(ball, ball + toeDirection * 44 * scale);
     p.restore();
+}
+
+// A seated leg: the thigh from the hip to the knee, the shin and calf down
+// to the ankle, a sock, and the shoe whose heel and ball are given.
+void drawLeg(QPainter& p, QPointF hip, QPointF knee, QPointF heel, QPointF ball, QPointF toeDirection) {
+    const QPointF foot = unit(ball - heel);
+    const QPointF up(foot.y(), -foot.x());
+    const QPointF ankle = heel + foot * 30 + up * 40;
+    const QPointF thigh = unit(knee - hip);
+    const QPointF thighSide(-thigh.y(), thigh.x());
+    const QPointF shin = unit(ankle + up * 10 - knee);
+    const QPointF shinSide(-shin.y(), shin.x());
+    const double shinLength = std::hypot((ankle - knee).x(), (ankle - knee).y());
+    p.save();
+    p.setPen(QPen(trousers.darker(140), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(trousers.lighter(115));
+    p.drawPolygon(QPolygonF{hip + thighSide * 34, knee + thighSide * 27, knee - thighSide * 27, hip - thighSide * 34});
+    // The shin in front, the calf bulging behind.
+    const QPointF sockTop = ankle + up * 22;
+    p.setBrush(trousers);
+    p.drawPolygon(QPolygonF{knee - shinSide * 26, knee + shinSide * 26, knee + shin * shinLength * 0.35 + shinSide * 30,
+                            sockTop + shinSide * 17, sockTop - shinSide * 17});
+    p.setBrush(trousers.lighter(125));
+    p.drawEllipse(knee, 28, 28); // the knee
+    p.setBrush(QColor(0xE8, 0xE4, 0xDA));
+    p.setPen(QPen(softInk, 1.5));
+    p.drawPolygon(QPolygonF{sockTop + shinSide * 17, sockTop - shinSide * 17, ankle - shinSide * 16 + up * 4,
+                            ankle + shinSide * 16 + up * 4});
+    p.restore();
+    drawShoe(p, heel, ball, toeDirection);
+}
+
+// A labelled point of the foot: a ring round it and a leader to its name.
+void markFootPoint(const Moment& m, QPointF at, QPointF labelAt, const QString& name, const QColor& color) {
+    QPainter& p = *m.painter;
+    p.save();
+    p.setPen(QPen(color, 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(at, 11, 11);
+    p.setPen(QPen(color, 2));
+    p.drawLine(at + unit(labelAt - at) * 11, labelAt);
+    p.restore();
+    m.label(labelAt + QPointF(0, labelAt.y() > at.y() ? 4 : -4), name,
+            Qt::AlignHCenter | (labelAt.y() > at.y() ? Qt::AlignTop : Qt::AlignBottom), 17, color, true);
+}
+
+// The close-up beside the pedal: the foot on the board heel down and heel
+// up, one above the other, the current one lit.
+void drawFootCloseUp(const Moment& m, const QRectF& box, bool heelUp, double lift) {
+    QPainter& p = *m.painter;
+    p.save();
+    p.setPen(QPen(faint, 2));
+    p.setBrush(card);
+    p.drawRoundedRect(box, 14, 14);
+    p.restore();
+    m.label(box.topLeft() + QPointF(14, 10), QStringLiteral("Close-up: the foot"), Qt::AlignLeft | Qt::AlignTop, 19,
+            ink, true);
+    for (const bool up : {false, true}) {
+        const bool current = up == heelUp;
+        const double rowTop = box.top() + 44 + (up ? 162 : 0);
+        const double boardLift = current ? 0.25 * lift : 0;
+        const QPointF hinge(box.left() + 26, rowTop + 150);
+        const double boardAngle = qDegreesToRadians(-12.0 - 12 * boardLift);
+        const QPointF board(std::cos(boardAngle), std::sin(boardAngle));
+        p.save();
+        if (!current)
+            p.setOpacity(0.35);
+        p.setPen(QPen(metalDark, 8, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(hinge, hinge + board * 190);
+        p.setPen(QPen(metalDark, 4));
+        p.drawLine(hinge + QPointF(-10, 8), hinge + QPointF(210, 8));
+        const QPointF ball = hinge + board * 140 + QPointF(0, -5);
+        const QPointF heel = up ? ball - QPointF(std::cos(qDegreesToRadians(24.0)), std::sin(qDegreesToRadians(24.0))) * 90
+                                : hinge + board * 10 + QPointF(0, -5);
+        drawShoe(p, heel, ball, board, 0.62);
+        p.setPen(QPen(up ? red : blue, 3));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(heel, 8, 8);
+        p.drawEllipse(ball, 8, 8);
+        if (up) {
+            // The gap under the heel.
+            const QPointF below = hinge + board * (heel.x() - hinge.x()) / board.x();
+            p.setPen(QPen(red, 2, Qt::DashLine));
+            p.drawLine(heel + QPointF(0, 8), below);
+        }
+        p.restore();
+        const QColor color = current ? (up ? red : blue) : softInk;
+        m.label(QPointF(box.right() - 14, rowTop + 6), up ? QStringLiteral("Heel up") : QStringLiteral("Heel down"),
+                Qt::AlignRight | Qt::AlignTop, current ? 24 : 18, color, true);
+        m.label(QPointF(box.right() - 14, rowTop + 30),
+                up ? QStringLiteral("heel in the air, ball on the board") : QStringLiteral("heel on the plate, toes press"),
+                Qt::AlignRight | Qt::AlignTop, 14, current ? ink : softInk);
+    }
 }
 
 void drawBassPedal(const Moment& m) {
@@ -506,7 +773,7 @@ void drawBassPedal(const Moment& m) {
     p.save();
     p.setPen(QPen(ink, 2));
     p.setBrush(shell);
-    p.drawRect(QRectF(headX, floorY - 250, 380, 240));
+    p.drawRect(QRectF(headX, floorY - 250, 150, 240));
     p.setBrush(drumHead);
     p.drawRect(QRectF(headX - 14, floorY - 256, 18, 252));
     p.restore();
@@ -546,23 +813,30 @@ void drawBassPedal(const Moment& m) {
     }
     drawLeg(p, QPointF(m.area.left() - 40, knee.y() - 20), knee, heel, ballOfFoot, boardDirection);
 
-    // Where the motion comes from: the ankle, or the whole leg at the hip.
+    // Where the motion comes from: the ankle, or the whole leg from the hip.
     p.save();
     p.setPen(QPen(heelUp ? red : blue, 4, Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     if (heelUp) {
         p.drawArc(QRectF(knee.x() - 60, knee.y() - 60, 120, 120), 100 * 16, 60 * 16);
+        // The gap between the heel and the board.
+        const QPointF onBoard = pedal.heel + boardDirection * ((heel.x() - pedal.heel.x()) / boardDirection.x());
+        p.setPen(QPen(red, 2.5, Qt::DashLine));
+        p.drawLine(heel + QPointF(0, 12), onBoard);
     } else {
         const QPointF ankle = heel + QPointF(20, -50);
         p.drawArc(QRectF(ankle.x() - 50, ankle.y() - 50, 100, 100), -10 * 16, 70 * 16);
     }
     p.restore();
-    const QPointF labelAt(headX, m.area.top() + 14);
-    m.label(labelAt, heelUp ? QStringLiteral("Heel up") : QStringLiteral("Heel down"), Qt::AlignLeft | Qt::AlignTop, 34,
-            heelUp ? red : blue, true);
-    m.label(labelAt + QPointF(0, 46),
+    markFootPoint(m, heel, heel + QPointF(-90, heelUp ? -40 : 36), heelUp ? QStringLiteral("heel: up")
+                                                                          : QStringLiteral("heel: on the plate"),
+                  heelUp ? red : blue);
+    markFootPoint(m, ballOfFoot, ballOfFoot + QPointF(-20, heelUp ? 62 : -118), QStringLiteral("ball of the foot"), ink);
+    m.label(QPointF(m.area.left() + 500, m.area.top() + 14),
             heelUp ? QStringLiteral("the stroke comes from the leg") : QStringLiteral("the stroke comes from the ankle"),
-            Qt::AlignLeft | Qt::AlignTop, 19, softInk);
+            Qt::AlignLeft | Qt::AlignTop, 19, heelUp ? red : blue, true);
+
+    drawFootCloseUp(m, QRectF(m.area.left() + 900, m.area.top() + 6, 294, 370), heelUp, lift);
 }
 
 void drawHiHatPedal(const Moment& m) {
