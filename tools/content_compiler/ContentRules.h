@@ -21,6 +21,11 @@ inline constexpr int releaseTicks = 60;
 inline constexpr int techniqueTempo = 60;
 inline constexpr int crashNote = 57;
 inline constexpr int defaultCrashVelocity = 64;
+// The click as the sound font gives it, and under brushes: there the quietest
+// main voice is the sweep, and the click sits about 6 dB under it instead
+// of level with the taps.
+inline constexpr int fullClickLevel = 127;
+inline constexpr int brushClickLevel = 64;
 } // namespace contentRules
 
 // Beats the program plays per bar of a time signature the content may use;
@@ -33,6 +38,11 @@ QString supportedTimeSignatureList();
 bool isRudimentGenre(const QString& genreIdentifier);
 bool isTechniqueGenre(const QString& genreIdentifier);
 bool isHitsGenre(const QString& genreIdentifier);
+
+// Whether a sub-genre's list runs easy to hard (by difficulty, and in the
+// order of its file within one difficulty). The rudiments keep the standard
+// numbering drummers know them by.
+bool isListedEasyToHard(const QString& genreIdentifier);
 
 // Whether a text starts with the two-digit sort prefix and has more after it.
 // A forgotten prefix would silently cost the name its first two letters.
