@@ -314,8 +314,8 @@ TEST(ProgressionOrder, EasyToHardAndTheFileDecidesWithinADifficulty) {
 // catalogue does not even mention.
 TEST(ClickLevel, BrushGroovesGetTheSofterClick) {
     const std::vector<std::pair<QStringList, int>> cases{
-        {{"sw.L xxxx", "br.R -x-x"}, 64},
-        {{"br xxxx", "bd x-x-"}, 64},
+        {{"sw.L xxxx", "br.R -x-x"}, 77},
+        {{"br xxxx", "bd x-x-"}, 77},
         {{"hh xxxx", "sn -x-x"}, 127},
         {{"ride x-xx", "xs -x-x"}, 127},
     };

@@ -353,8 +353,8 @@ TEST_F(OfflineRendererTest, BrushFamilyClickSitsUnderTheSweep) {
     const auto decibels = [](float level) { return 20.0 * std::log10(std::max(level, 1e-9F)); };
     const double sweep = decibels(soloPeak(0));
     const double click = decibels(soloPeak(4));
-    EXPECT_GE(sweep - click, 4.5) << "click " << click << " dBFS, sweep " << sweep << " dBFS";
-    EXPECT_LE(sweep - click, 8.5) << "click " << click << " dBFS, sweep " << sweep << " dBFS";
+    EXPECT_GE(sweep - click, 5.0) << "click " << click << " dBFS, sweep " << sweep << " dBFS";
+    EXPECT_LE(sweep - click, 7.0) << "click " << click << " dBFS, sweep " << sweep << " dBFS";
 }
 
 } // namespace

@@ -22,10 +22,11 @@ inline constexpr int techniqueTempo = 60;
 inline constexpr int crashNote = 57;
 inline constexpr int defaultCrashVelocity = 64;
 // The click as the sound font gives it, and under brushes: there the quietest
-// main voice is the sweep, and the click sits about 6 dB under it instead
-// of level with the taps.
+// main voice is the sweep, which the full click topped by 2.6 dB. Expression
+// lowers the click by 40·log10(127/level) dB, so 77 puts it 8.7 dB lower,
+// about 6 dB under the sweep.
 inline constexpr int fullClickLevel = 127;
-inline constexpr int brushClickLevel = 64;
+inline constexpr int brushClickLevel = 77;
 } // namespace contentRules
 
 // Beats the program plays per bar of a time signature the content may use;
