@@ -151,7 +151,8 @@ private:
             return;
         }
         compiled.groove = lanesOf(*source.groove);
-        compiled.clickLevel = clickLevelFor(compiled.groove->events);
+        if (compiled.groove)
+            compiled.clickLevel = clickLevelFor(compiled.groove->events);
         compileFills();
         compileBass();
     }
