@@ -156,6 +156,9 @@ Pattern patternFrom(const QString& identifier, plist_t dictionary, const QString
     pattern.difficulty = integerFromText(textField("difficulty").value_or(QString()));
     pattern.timeSignature = textField("timeSignature").value_or(QString());
     pattern.bars = field("bars") != nullptr ? 2 : 1;
+    pattern.order = integerFromText(textField("order").value_or(QString()));
+    if (const std::optional<QString> level = textField("clickLevel"))
+        pattern.clickLevel = std::clamp<qint64>(integerFromText(*level), 1, 127);
 
     pattern.midi = midiFromLanes(stringArray(field("midi")).value_or(LaneTexts{}), defaultCrashText, where);
 
@@ -212,8 +215,14 @@ DataStore buildCatalogue(plist_t root, const SubGenreDisplayOverrides& overrides
             });
             if (subGenre.patterns.isEmpty())
                 return;
-            std::sort(subGenre.patterns.begin(), subGenre.patterns.end(),
-                      [](const Pattern& a, const Pattern& b) { return identifierLess(a.identifier, b.identifier); });
+            // The list runs in the teacher's order, easy to hard; the
+            // identifiers (and with them favourites and completion marks)
+            // stay as they are when a pattern moves.
+            std::sort(subGenre.patterns.begin(), subGenre.patterns.end(), [](const Pattern& a, const Pattern& b) {
+                if (a.order != b.order)
+                    return a.order < b.order;
+                return identifierLess(a.identifier, b.identifier);
+            });
             genre.subGenres.append(std::move(subGenre));
         });
         std::sort(genre.subGenres.begin(), genre.subGenres.end(),

@@ -22,6 +22,12 @@ struct Pattern {
     MIDI midi;
     std::optional<QList<MIDI>> fills;
     qint64 bars = 1; // bars one pass of the lanes spans
+    // Place in its sub-genre's list, easy to hard; 0 when the catalogue
+    // gives none, and the identifiers decide.
+    qint64 order = 0;
+    // The metronome's level for the pattern's family (MIDI expression,
+    // 127 = the sound font's click): softer under brushes.
+    qint64 clickLevel = 127;
 
     // "05Shuffle=Slow": name "Shuffle", secondaryName "Slow".
     QString name() const;

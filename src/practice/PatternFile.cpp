@@ -50,7 +50,7 @@ qint64 limitedTempo(qint64 tempo) {
 
 QByteArray lesson(const Pattern& pattern, bool countIn, qint64 tempo) {
     return MidiGenerator::generate(pattern.midi, countIn, lessonBeats(pattern), limitedTempo(tempo), std::nullopt,
-                                   lessonLoopCode);
+                                   lessonLoopCode, MidiFileStyle::of(pattern));
 }
 
 bool isFillsSegmentOffered(const Pattern& pattern, int segment) {
@@ -91,7 +91,7 @@ int defaultFillsCycleBars(const Pattern& pattern) {
 
 QByteArray fills(const Pattern& pattern, const MIDI& fill, const FillsCycle& cycle, qint64 tempo) {
     return MidiGenerator::generate(pattern.midi, true, pattern.beatsPerBar(), limitedTempo(tempo), fill,
-                                   cycle.loopCode);
+                                   cycle.loopCode, MidiFileStyle::of(pattern));
 }
 
 } // namespace quintavo::PatternFile

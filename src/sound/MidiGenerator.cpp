@@ -23,11 +23,13 @@ constexpr std::size_t bassTrack = 5;
 constexpr QStringView headerText = u"4D 54 68 64 00 00 00 06 00 01 00 07 01 E0";
 constexpr QStringView trackChunkTypeText = u"4D 54 72 6B";
 constexpr QStringView trackNameEventText = u"00 FF 03"; // then the name's length and bytes
-constexpr QStringView timeSignatureEventText = u"00 FF 58 04 04 02 18 08";
+constexpr QStringView timeSignatureEventText = u"00 FF 58 04"; // then the four bytes of timeSignatureData
 constexpr QStringView keySignatureEventText = u"00 FF 59 02 00 00";
 constexpr QStringView tempoEventText = u"00 FF 51 03"; // then microseconds per quarter, 24 bits
 constexpr QStringView endOfTrackText = u"00 FF 2F 00";
 constexpr QStringView crashEventText = u"00 99"; // then the fill's crash note and velocity
+constexpr QStringView clickExpressionText = u"00 B4 0B"; // then the click's level
+constexpr int fullClickLevel = 127;
 constexpr std::array<QStringView, instrumentTrackCount> programChangeTexts = {
     u"00 C0 00", u"00 C1 01", u"00 C2 02", u"00 C3 03", u"00 C4 04", u"00 C5 05",
 };
@@ -53,18 +55,20 @@ constexpr double targetSeconds = 1800.0;                   // half an hour of pr
 struct FixedEvents {
     QByteArray header = hexLaneBytes(headerText);
     QByteArray trackChunkType = hexLaneBytes(trackChunkTypeText);
+    QByteArray metaEventsBeforeTimeSignature;
     QByteArray metaEventsBeforeTempoValue;
     QByteArray endOfTrack = hexLaneBytes(endOfTrackText);
     QByteArray crashEvent = hexLaneBytes(crashEventText);
+    QByteArray clickExpression = hexLaneBytes(clickExpressionText);
     std::array<QByteArray, instrumentTrackCount> programChanges;
     std::array<QByteArray, instrumentTrackCount> countInBeats;
 
     FixedEvents() {
-        metaEventsBeforeTempoValue = hexLaneBytes(trackNameEventText);
-        metaEventsBeforeTempoValue.append(static_cast<char>(trackNameLength));
-        metaEventsBeforeTempoValue.append(trackName, trackNameLength);
-        metaEventsBeforeTempoValue.append(hexLaneBytes(timeSignatureEventText));
-        metaEventsBeforeTempoValue.append(hexLaneBytes(keySignatureEventText));
+        metaEventsBeforeTimeSignature = hexLaneBytes(trackNameEventText);
+        metaEventsBeforeTimeSignature.append(static_cast<char>(trackNameLength));
+        metaEventsBeforeTimeSignature.append(trackName, trackNameLength);
+        metaEventsBeforeTimeSignature.append(hexLaneBytes(timeSignatureEventText));
+        metaEventsBeforeTempoValue = hexLaneBytes(keySignatureEventText);
         metaEventsBeforeTempoValue.append(hexLaneBytes(tempoEventText));
         for (std::size_t track = 0; track < instrumentTrackCount; ++track) {
             programChanges[track] = hexLaneBytes(programChangeTexts[track]);
@@ -209,8 +213,45 @@ void writeLimbBody(ByteWriter& out, const LimbLanes& lanes, qint64 cycles, qint6
 
 } // namespace
 
+MidiFileStyle MidiFileStyle::of(const Pattern& pattern) {
+    return MidiFileStyle{pattern.timeSignature, static_cast<int>(pattern.clickLevel)};
+}
+
+QByteArray MidiGenerator::timeSignatureData(const QString& timeSignature, qint64 beatsPerBar) {
+    constexpr int clocksPerBeat = 24;
+    constexpr int thirtySecondsPerQuarter = 8;
+    const auto data = [](int numerator, int denominatorPower, int thirtySecondsPerBeat) {
+        QByteArray bytes;
+        bytes.append(static_cast<char>(numerator));
+        bytes.append(static_cast<char>(denominatorPower));
+        bytes.append(static_cast<char>(clocksPerBeat));
+        bytes.append(static_cast<char>(thirtySecondsPerBeat));
+        return bytes;
+    };
+    const qint64 beats = std::max<qint64>(beatsPerBar, 1);
+    // Stated as quarters, the bar must still fit the event's one-byte numerator.
+    const QByteArray asQuarters = data(static_cast<int>(std::min<qint64>(beats, 0x7F)), 2, thirtySecondsPerQuarter);
+    const qsizetype slash = timeSignature.indexOf(QLatin1Char('/'));
+    bool numeratorRead = false;
+    bool denominatorRead = false;
+    const int numerator = timeSignature.left(slash).toInt(&numeratorRead);
+    const int denominator = timeSignature.mid(slash + 1).toInt(&denominatorRead);
+    if (slash < 0 || !numeratorRead || !denominatorRead || numerator < 1 || numerator > 0x7F ||
+        quintavo::beatsPerBar(timeSignature) != beats)
+        return asQuarters;
+    int denominatorPower = 0;
+    while ((1 << denominatorPower) < denominator && denominatorPower < 6)
+        ++denominatorPower;
+    // The bar in notated 32nd notes, shared out over the file's beats.
+    const int barThirtySeconds = numerator * 32 / denominator;
+    if ((1 << denominatorPower) != denominator || numerator * 32 % denominator != 0 ||
+        barThirtySeconds % beats != 0)
+        return asQuarters;
+    return data(numerator, denominatorPower, static_cast<int>(barThirtySeconds / beats));
+}
+
 QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsPerBar, qint64 tempo,
-                                   const std::optional<MIDI>& fill, qint64 loopCode) {
+                                   const std::optional<MIDI>& fill, qint64 loopCode, const MidiFileStyle& style) {
     const FixedEvents& fixed = fixedEvents();
     beatsPerBar = std::max<qint64>(beatsPerBar, 1);
     // Above 60 000 000 beats per minute a beat would be shorter than the
@@ -242,7 +283,15 @@ QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsP
     }};
 
     // Event bytes of every track, counted up front so the file is allocated once.
-    const qint64 metaTrackLength = fixed.metaEventsBeforeTempoValue.size() + 3 + fixed.endOfTrack.size();
+    const QByteArray timeSignature = timeSignatureData(style.timeSignature, beatsPerBar);
+    const qint64 metaTrackLength = fixed.metaEventsBeforeTimeSignature.size() + timeSignature.size() +
+                                   fixed.metaEventsBeforeTempoValue.size() + 3 + fixed.endOfTrack.size();
+    // A family's softer click holds for the count-in and the whole file.
+    QByteArray clickLevel;
+    if (style.clickLevel >= 1 && style.clickLevel < fullClickLevel) {
+        clickLevel = fixed.clickExpression;
+        clickLevel.append(static_cast<char>(style.clickLevel));
+    }
     std::array<qint64, instrumentTrackCount> trackLengths{};
     for (std::size_t track = 0; track < instrumentTrackCount; ++track) {
         trackLengths[track] = fixed.programChanges[track].size() + fixed.endOfTrack.size() +
@@ -254,7 +303,7 @@ QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsP
                               barsAfterFill * (lanes.grooveAfterFill->size() - lanes.groove->size()) +
                               (withFill ? cycles * lanes.fill->size() : 0);
     }
-    trackLengths[metronomeTrack] += clicks * fixed.countInBeats[metronomeTrack].size();
+    trackLengths[metronomeTrack] += clickLevel.size() + clicks * fixed.countInBeats[metronomeTrack].size();
     trackLengths[bassTrack] += bassRepeats * midi.bass.size();
 
     qint64 fileSize = fixed.header.size() + fixed.trackChunkType.size() + 4 + metaTrackLength;
@@ -271,6 +320,8 @@ QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsP
     out.put(fixed.header);
     out.put(fixed.trackChunkType);
     out.putBigEndian(static_cast<quint64>(metaTrackLength), 4);
+    out.put(fixed.metaEventsBeforeTimeSignature);
+    out.put(timeSignature);
     out.put(fixed.metaEventsBeforeTempoValue);
     out.putBigEndian(
         static_cast<quint64>(std::min(microsecondsPerMinute / tempo, largestMicrosecondsPerQuarter)), 3);
@@ -280,6 +331,8 @@ QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsP
         out.put(fixed.trackChunkType);
         out.putBigEndian(static_cast<quint64>(trackLengths[track]), 4);
         out.put(fixed.programChanges[track]);
+        if (track == metronomeTrack)
+            out.put(clickLevel);
         if (countIn)
             out.putRepeated(fixed.countInBeats[track], beatsPerBar);
         if (track < limbTrackCount)

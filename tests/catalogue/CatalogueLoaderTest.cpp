@@ -334,6 +334,32 @@ TEST(CatalogueRejection, AcceptsTheSmallestValidLists) {
     }
 }
 
+// A sub-genre lists its patterns by their "order", easy to hard as the
+// compiler numbered them; patterns without one (older catalogues) come
+// first, by identifier. A click level outside MIDI's range is held in it.
+TEST(CatalogueOrder, ListsPatternsByOrderThenIdentifier) {
+    const auto pattern = [](const char* identifier, const char* fields) {
+        return QByteArray("<key>") + identifier + "</key><dict>" + fields + "</dict>";
+    };
+    const QByteArray body = "<dict><key>00G</key><dict><key>00S</key><dict>" +
+                            pattern("01Clave", "<key>order</key><string>3</string>") +
+                            pattern("02Basis", "<key>order</key><string>1</string>"
+                                               "<key>clickLevel</key><string>64</string>") +
+                            pattern("03Old", "") + pattern("04Late", "<key>order</key><string>2</string>"
+                                                                  "<key>clickLevel</key><string>300</string>") +
+                            pattern("00Older", "") + "</dict></dict></dict>";
+    const auto parsed = parseCatalogue(plistXml(body.constData()), {});
+    ASSERT_TRUE(std::holds_alternative<DataStore>(parsed));
+    QStringList listed;
+    QList<qint64> clickLevels;
+    for (const Pattern& p : std::get<DataStore>(parsed).genres.first().subGenres.first().patterns) {
+        listed.append(p.identifier);
+        clickLevels.append(p.clickLevel);
+    }
+    EXPECT_EQ(listed, QStringList({"00Older", "03Old", "02Basis", "04Late", "01Clave"}));
+    EXPECT_EQ(clickLevels, QList<qint64>({127, 127, 64, 127, 127}));
+}
+
 // The depth check runs before libplist and must agree with how libplist
 // reads nesting, or a valid catalogue would be refused.
 TEST(PropertyListNesting, CountsOnlyOpenArraysAndDictionaries) {

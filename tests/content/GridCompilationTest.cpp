@@ -1,6 +1,7 @@
 #include "ContentTestSupport.h"
 #include "DrumsParser.h"
 #include "LaneWriter.h"
+#include "catalogue/CatalogueLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,59 @@ TEST(Technique, APatternWithoutLanesGetsTheDefaultTempo) {
     EXPECT_TRUE(pattern.midiTexts().isEmpty());
     EXPECT_EQ(pattern.tempo, 60);
     EXPECT_EQ(pattern.timeSignature, QStringLiteral("4/4"));
+}
+
+
+// The list runs easy to hard; within one difficulty the file's order
+// decides, so a teacher puts the groove a style is built on first. The
+// identifiers stay as written, and the rudiments keep their standard
+// numbering. The program's loader lists the patterns in that order.
+TEST(ProgressionOrder, EasyToHardAndTheFileDecidesWithinADifficulty) {
+    const QString text = QStringLiteral("subgenre: 01Test\n"
+                                        "pattern: 03Hard\ntempo: 90\ndifficulty: 3\n> C.\ngroove:\n sn x\n"
+                                        "pattern: 01First Written\ntempo: 90\ndifficulty: 2\n> A.\ngroove:\n sn x\n"
+                                        "pattern: 02Basis\ntempo: 90\ndifficulty: 1\n> B.\ngroove:\n sn x\n"
+                                        "pattern: 00Second Written\ntempo: 90\ndifficulty: 2\n> D.\ngroove:\n sn x\n");
+    const std::vector<std::pair<QString, QStringList>> cases{
+        {QStringLiteral("00Rock & Pop"), {"Basis", "First Written", "Second Written", "Hard"}},
+        {QStringLiteral("90Rudiments"), {"Second Written", "First Written", "Basis", "Hard"}},
+    };
+    for (const auto& [genre, expected] : cases) {
+        const CompileResult result = compileSnippet(text, genre);
+        ASSERT_TRUE(result.succeeded()) << diagnosticTexts(result).join(QLatin1Char('\n')).toStdString();
+        QStringList byOrder(4);
+        for (const CompiledPattern& pattern : result.catalogue.genres.first().subGenres.first().patterns)
+            byOrder[pattern.order - 1] = pattern.name();
+        EXPECT_EQ(byOrder, expected) << genre.toStdString();
+
+        const std::variant<DataStore, QString> loaded = parseCatalogue(result.propertyList, {});
+        ASSERT_TRUE(std::holds_alternative<DataStore>(loaded));
+        QStringList listed;
+        for (const Pattern& pattern : std::get<DataStore>(loaded).genres.first().subGenres.first().patterns)
+            listed.append(pattern.name());
+        EXPECT_EQ(listed, expected) << genre.toStdString();
+    }
+}
+
+// The click is set per family: a groove with brushes (taps, slaps or
+// sweeps) gets the softer click, everything else the full one, which the
+// catalogue does not even mention.
+TEST(ClickLevel, BrushGroovesGetTheSofterClick) {
+    const std::vector<std::pair<QStringList, int>> cases{
+        {{"sw.L xxxx", "br.R -x-x"}, 77},
+        {{"br xxxx", "bd x-x-"}, 77},
+        {{"hh xxxx", "sn -x-x"}, 127},
+        {{"ride x-xx", "xs -x-x"}, 127},
+    };
+    for (const auto& [grid, level] : cases) {
+        const CompileResult result = compileSnippet(snippetWithGroove(QStringLiteral("4/4"), grid));
+        ASSERT_TRUE(result.succeeded()) << diagnosticTexts(result).join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(onlyPattern(result).clickLevel, level) << grid.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(result.propertyList.contains("<key>clickLevel</key>"), level != 127);
+        const std::variant<DataStore, QString> loaded = parseCatalogue(result.propertyList, {});
+        ASSERT_TRUE(std::holds_alternative<DataStore>(loaded));
+        EXPECT_EQ(std::get<DataStore>(loaded).patternNamed(u"Case")->clickLevel, level);
+    }
 }
 
 } // namespace

@@ -183,6 +183,25 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "<\\tweak style #'triangle handclap\\laissezVibrer>4 <acousticsnare>4 r4 <acousticsnare>4",
                   "(no feet voice)",
+                  ""},
+        // Swung sixteenths (the late "e" and "a" of a go-go) read as
+        // straight sixteenths under the swing marking, not as sextuplets.
+        VoiceCase{"SwungSixteenthsAsStraightSixteenths",
+                  {"hh x-xx-x|x-xx-x|x-xx-x|x-xx-x", "sn ------|X-----|--g--g|X-----",
+                   "bd x-----|-----x|x-----|------"},
+                  {},
+                  "<hihat>16[ <hihat>16 <hihat>16 <hihat>16] <hihat snare>16->[ <hihat>16 <hihat>16 <hihat>16] "
+                  "<hihat>16[ <hihat \\parenthesize snare>16 <hihat>16 <hihat \\parenthesize snare>16] "
+                  "<hihat snare>16->[ <hihat>16 <hihat>16 <hihat>16]",
+                  "<bassdrum>4 r8. <bassdrum>16 <bassdrum>4 r4",
+                  ""},
+        // Without a swung "a" the same places are a triplet's first two notes.
+        VoiceCase{"TripletsAreNotSwungSixteenths",
+                  {"sn x-x---|x-x---|x-x---|x-x---"},
+                  {},
+                  "\\tuplet 3/2 { <snare>8 <snare>4 } \\tuplet 3/2 { <snare>8 <snare>4 } "
+                  "\\tuplet 3/2 { <snare>8 <snare>4 } \\tuplet 3/2 { <snare>8 <snare>4 }",
+                  "(no feet voice)",
                   ""}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -225,6 +244,11 @@ TEST(LilyPondScore, FramesThePatternInRepeatsWithItsTimeSignatureAndMarks) {
     EXPECT_TRUE(swing.contains(QStringLiteral("handclap")));
     EXPECT_TRUE(swing.contains(QStringLiteral("acousticsnare")));
     EXPECT_FALSE(swing.contains(QStringLiteral("\\lyricsto")));
+
+    const QString goGo = engraved({"bell x--x--|x--x--|x--x--|x--x--", "sn -----g|X-----|--g--g|X----g"});
+    EXPECT_TRUE(goGo.contains(QStringLiteral("\\rhythm { 16[ 16] } = \\rhythm { \\tuplet 3/2 { 8 16 } }")))
+        << qPrintable(goGo);
+    EXPECT_FALSE(goGo.contains(QStringLiteral("\\rhythm { 8[ 8] }")));
 
     const QString waltz = engraved({"hh xxx", "bd x--"}, {"3/4"});
     EXPECT_TRUE(waltz.contains(QStringLiteral("\\time 3/4 \\bar \".|:\" ")));

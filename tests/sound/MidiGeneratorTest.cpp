@@ -8,6 +8,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <vector>
 
 namespace quintavo {
 namespace {
@@ -168,27 +169,99 @@ struct MetaCase {
 
 class MetaTrack : public ::testing::TestWithParam<MetaCase> {};
 
-TEST_P(MetaTrack, StatesNameFourFourAndTempo) {
+// Without a signature the file states its beats as quarters, which is how
+// its ticks count them.
+TEST_P(MetaTrack, StatesNameSignatureAndTempo) {
     const MetaCase& c = GetParam();
     const QByteArray bytes =
         MidiGenerator::generate(groove(c.beatsPerBar), true, c.beatsPerBar, c.tempo, std::nullopt, 2);
     EXPECT_TRUE(sameBytes(bytes.left(14), hex(u"4D 54 68 64 00 00 00 06 00 01 00 07 01 E0")));
-    // The time signature is 4/4 whatever the pattern's beats per bar.
+    QByteArray quarters(1, static_cast<char>(c.beatsPerBar));
+    quarters.append(hex(u"02 18 08"));
     const QByteArray metaTrack = hex(u"4D 54 72 6B 00 00 00 25"
                                      u" 00 FF 03 08 51 75 69 6E 74 61 76 6F"
-                                     u" 00 FF 58 04 04 02 18 08"
-                                     u" 00 FF 59 02 00 00"
-                                     u" 00 FF 51 03") +
-                                 hex(c.tempoBytes) + hex(u"00 FF 2F 00");
+                                     u" 00 FF 58 04") +
+                                 quarters + hex(u" 00 FF 59 02 00 00 00 FF 51 03") + hex(c.tempoBytes) +
+                                 hex(u"00 FF 2F 00");
     EXPECT_TRUE(sameBytes(bytes.mid(14, metaTrack.size()), metaTrack));
     expectWellFormed(bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(TempoAndBeats, MetaTrack,
-                         ::testing::Values(MetaCase{120, 4, u"07 A1 20"},
-                                           MetaCase{120, 2, u"07 A1 20"}, // a 6/8 pattern
+                         ::testing::Values(MetaCase{120, 4, u"07 A1 20"}, MetaCase{120, 2, u"07 A1 20"},
                                            MetaCase{100, 3, u"09 27 C0"}, MetaCase{30, 4, u"1E 84 80"},
                                            MetaCase{300, 7, u"03 0D 40"}));
+
+QByteArray timeSignatureEventData(const StandardMidiFile& file) {
+    for (const MidiEvent& event : file.tracks.first().events) {
+        if (event.status == 0xFF && event.metaType == 0x58)
+            return event.data;
+    }
+    return {};
+}
+
+// The file states the pattern's own signature at its first tick, so the
+// count-in bar and every bar after it read as written: numerator,
+// denominator as a power of two, one click (24 MIDI clocks) a beat, and the
+// notated 32nd notes in the file's 480-tick beat.
+TEST(MidiGeneratorTimeSignature, StatesThePatternsOwnBars) {
+    struct Case {
+        const char* signature;
+        qint64 beats;
+        const char16_t* data;
+    };
+    const std::vector<Case> cases{
+        {"4/4", 4, u"04 02 18 08"}, {"2/4", 2, u"02 02 18 08"}, {"3/4", 3, u"03 02 18 08"},
+        {"5/4", 5, u"05 02 18 08"}, {"6/4", 6, u"06 02 18 08"}, {"7/4", 7, u"07 02 18 08"},
+        // The beat is a half note: 16 32nds.
+        {"2/2", 2, u"02 01 18 10"},
+        // The beat is a dotted quarter: 12 32nds.
+        {"6/8", 2, u"06 03 18 0C"}, {"9/8", 3, u"09 03 18 0C"}, {"12/8", 4, u"0C 03 18 0C"},
+        // The beat is an eighth: 4 32nds.
+        {"7/8", 7, u"07 03 18 04"},
+        // Rudiments are counted in four whatever they say; the file states
+        // what it plays.
+        {"3/4", 4, u"04 02 18 08"},
+        {"", 3, u"03 02 18 08"}, {"waltz", 3, u"03 02 18 08"}, {"7/3", 7, u"07 02 18 08"},
+    };
+    for (const Case& c : cases) {
+        MidiFileStyle style;
+        style.timeSignature = QString::fromLatin1(c.signature);
+        EXPECT_EQ(hexDump(MidiGenerator::timeSignatureData(style.timeSignature, c.beats)),
+                  hexDump(hex(c.data)))
+            << c.signature << " in " << c.beats;
+        for (const bool countIn : {true, false}) {
+            const StandardMidiFile file = expectWellFormed(
+                MidiGenerator::generate(groove(c.beats), countIn, c.beats, 90, std::nullopt, 2, style));
+            EXPECT_EQ(hexDump(timeSignatureEventData(file)), hexDump(hex(c.data))) << c.signature;
+        }
+    }
+}
+
+// A quiet family's click: one expression event opens the metronome track,
+// before the count-in, and nothing else in the file moves. The full level
+// writes no event at all, so those files stay as they were.
+TEST(MidiGeneratorClickLevel, SetsTheMetronomeExpressionBeforeTheCountIn) {
+    const MIDI lanes = groove(4);
+    const QByteArray full = MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2);
+    EXPECT_EQ(full, MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2, MidiFileStyle{{}, 127}));
+    const StandardMidiFile quiet =
+        expectWellFormed(MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2, MidiFileStyle{{}, 64}));
+    const StandardMidiFile loud = expectWellFormed(full);
+    ASSERT_EQ(quiet.tracks.size(), loud.tracks.size());
+    for (qsizetype track = 0; track < quiet.tracks.size(); ++track) {
+        QList<MidiEvent> events = quiet.tracks[track].events;
+        if (track == 5) {
+            ASSERT_GE(events.size(), 3);
+            EXPECT_EQ(events[1].status, 0xB4);
+            EXPECT_EQ(hexDump(events[1].data), hexDump(hex(u"0B 40")));
+            EXPECT_EQ(events[1].tick, 0);
+            EXPECT_EQ(events[2].status, 0x94) << "the first count-in click follows it";
+            events.removeAt(1);
+        }
+        EXPECT_EQ(events.size(), loud.tracks[track].events.size()) << "track " << track;
+    }
+}
 
 QByteArray tempoEventData(const StandardMidiFile& file) {
     if (file.tracks.isEmpty())

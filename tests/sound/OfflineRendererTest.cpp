@@ -3,6 +3,7 @@
 #include "SoundTestSupport.h"
 #include "WavFile.h"
 #include "catalogue/Constants.h"
+#include "catalogue/DataStore.h"
 #include "sound/MidiGenerator.h"
 #include "sound/PlaybackCallback.h"
 
@@ -325,6 +326,35 @@ TEST_F(OfflineRendererTest, OnsetsOfARealPatternFollowItsNoteTimes) {
     // or a chain that lost its timing altogether would pass unseen.
     EXPECT_GE(measured, 8);
     EXPECT_GE(3 * measured, measurable) << measured << " of " << measurable << " strokes measured";
+}
+
+
+// Under brushes the click must guide without covering the quietest main
+// voice, the sweep: the brush family's click sits about 6 dB under the
+// sweep's peak, where the full click sat above it. Each voice of a shipped
+// brush groove is rendered alone, without the count-in (whose note 37 is a
+// cross-stick on the hands' kits).
+TEST_F(OfflineRendererTest, BrushFamilyClickSitsUnderTheSweep) {
+    const Pattern* pattern = DataStore::shared().patternNamed(u"Brush Ballad 1");
+    ASSERT_NE(pattern, nullptr);
+    ASSERT_LT(pattern->clickLevel, 127) << "the brush family keeps the full click";
+    const qint64 beats = pattern->beatsPerBar();
+    const QByteArray song = MidiGenerator::generate(pattern->midi, false, beats, pattern->tempo, std::nullopt, 2,
+                                                    MidiFileStyle::of(*pattern));
+    const double seconds = static_cast<double>(2 * beats * pattern->bars) * 60.0 / static_cast<double>(pattern->tempo);
+    const auto soloPeak = [&](int channel) {
+        ChannelFlags solo{false, false, false, false, false, false};
+        solo[static_cast<size_t>(channel)] = true;
+        OfflineRenderer renderer(solo);
+        renderer.setMaximumSeconds(seconds);
+        const std::optional<WavFile> wav = render(renderer, song);
+        return wav ? wav->peak(0, wav->seconds()) : 0.0F;
+    };
+    const auto decibels = [](float level) { return 20.0 * std::log10(std::max(level, 1e-9F)); };
+    const double sweep = decibels(soloPeak(0));
+    const double click = decibels(soloPeak(4));
+    EXPECT_GE(sweep - click, 5.0) << "click " << click << " dBFS, sweep " << sweep << " dBFS";
+    EXPECT_LE(sweep - click, 7.0) << "click " << click << " dBFS, sweep " << sweep << " dBFS";
 }
 
 } // namespace

@@ -45,6 +45,10 @@ struct CompiledPattern {
     QList<CompiledLanes> fills;
     CrashAccent crash;
     std::optional<CompiledBass> bass;
+    // Place in the sub-genre's list, from 1 (see progressionOrder).
+    int order = 0;
+    // The metronome's level for the pattern's family (clickLevelFor).
+    int clickLevel = 127;
 
     QString name() const; // identifier without prefix and secondary name
     int passTicks() const;

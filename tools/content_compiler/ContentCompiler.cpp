@@ -106,12 +106,34 @@ private:
             if (std::optional<CompiledPattern> pattern = compilePattern(source, context, result.diagnostics))
                 compiled.patterns.append(*pattern);
         }
+        numberInProgressionOrder(compiled.patterns, isListedEasyToHard(genre.identifier));
         std::sort(compiled.patterns.begin(), compiled.patterns.end(),
                   [](const CompiledPattern& a, const CompiledPattern& b) {
                       return identifierLess(a.identifier, b.identifier);
                   });
         checkSharedFills(compiled);
         return compiled;
+    }
+
+    // The list's order, from 1. Easy to hard: by difficulty, and within one
+    // difficulty in the order the file gives them, so a teacher puts the
+    // groove a style is built on first (and a pattern added at the end of a
+    // file still finds its level). Otherwise by identifier. The identifiers
+    // never change for it: favourites and completion marks keep to them.
+    static void numberInProgressionOrder(QList<CompiledPattern>& inFileOrder, bool easyToHard) {
+        QList<CompiledPattern*> order;
+        for (CompiledPattern& pattern : inFileOrder)
+            order.append(&pattern);
+        if (easyToHard)
+            std::stable_sort(order.begin(), order.end(), [](const CompiledPattern* a, const CompiledPattern* b) {
+                return a->difficulty < b->difficulty;
+            });
+        else
+            std::sort(order.begin(), order.end(), [](const CompiledPattern* a, const CompiledPattern* b) {
+                return identifierLess(a->identifier, b->identifier);
+            });
+        for (qsizetype index = 0; index < order.size(); ++index)
+            order[index]->order = static_cast<int>(index + 1);
     }
 
     void checkUnique(QHash<QString, Place>& seen, const QString& key, const QString& file, int line,
@@ -200,7 +222,8 @@ private:
         }
         return read.tempo == compiled.tempo && read.difficulty == compiled.difficulty &&
                read.timeSignature == compiled.timeSignature && read.info == compiled.description &&
-               read.bars == compiled.bars;
+               read.bars == compiled.bars && read.order == compiled.order &&
+               read.clickLevel == compiled.clickLevel;
     }
 
     CompileResult result;

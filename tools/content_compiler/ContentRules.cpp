@@ -33,6 +33,10 @@ bool isRudimentGenre(const QString& genreIdentifier) {
     return genreIdentifier.mid(2) == QLatin1String("Rudiments");
 }
 
+bool isListedEasyToHard(const QString& genreIdentifier) {
+    return !isRudimentGenre(genreIdentifier);
+}
+
 bool isTechniqueGenre(const QString& genreIdentifier) {
     return genreIdentifier.mid(2) == QLatin1String("Technique");
 }

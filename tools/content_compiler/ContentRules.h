@@ -21,6 +21,12 @@ inline constexpr int releaseTicks = 60;
 inline constexpr int techniqueTempo = 60;
 inline constexpr int crashNote = 57;
 inline constexpr int defaultCrashVelocity = 64;
+// The click as the sound font gives it, and under brushes: there the quietest
+// main voice is the sweep, which the full click topped by 2.6 dB. Expression
+// lowers the click by 40·log10(127/level) dB, so 77 puts it 8.7 dB lower,
+// about 6 dB under the sweep.
+inline constexpr int fullClickLevel = 127;
+inline constexpr int brushClickLevel = 77;
 } // namespace contentRules
 
 // Beats the program plays per bar of a time signature the content may use;
@@ -33,6 +39,11 @@ QString supportedTimeSignatureList();
 bool isRudimentGenre(const QString& genreIdentifier);
 bool isTechniqueGenre(const QString& genreIdentifier);
 bool isHitsGenre(const QString& genreIdentifier);
+
+// Whether a sub-genre's list runs easy to hard (by difficulty, and in the
+// order of its file within one difficulty). The rudiments keep the standard
+// numbering drummers know them by.
+bool isListedEasyToHard(const QString& genreIdentifier);
 
 // Whether a text starts with the two-digit sort prefix and has more after it.
 // A forgotten prefix would silently cost the name its first two letters.

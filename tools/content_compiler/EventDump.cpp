@@ -1,6 +1,7 @@
 #include "EventDump.h"
 
 #include "BassText.h"
+#include "ContentRules.h"
 #include "GridCompiler.h"
 #include "Instrument.h"
 #include "LaneWriter.h"
@@ -91,6 +92,8 @@ QString dumpPattern(const CompiledPattern& pattern) {
             .arg(pattern.passTicks())
             .arg(pattern.tempo)
             .arg(pattern.difficulty));
+    if (pattern.clickLevel != contentRules::fullClickLevel)
+        out.append(QStringLiteral("click level %1 (expression), softer for its family").arg(pattern.clickLevel));
     if (!pattern.groove) {
         out.append(QStringLiteral("technique lesson: no lanes"));
         return out.join(QLatin1Char('\n')) + QLatin1Char('\n');

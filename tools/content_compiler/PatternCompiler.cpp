@@ -134,6 +134,15 @@ private:
         return lanes;
     }
 
+    // The brush family is known by its brushes: any tap, slap or sweep in
+    // the groove puts its click under the sweep.
+    static int clickLevelFor(const QList<StrokeEvent>& groove) {
+        const bool brushes = std::any_of(groove.begin(), groove.end(), [](const StrokeEvent& event) {
+            return event.code == QLatin1String("br") || event.code == QLatin1String("sw");
+        });
+        return brushes ? contentRules::brushClickLevel : contentRules::fullClickLevel;
+    }
+
     void compileLanes() {
         if (!passKnown)
             return; // a pass of unknown length cannot be checked
@@ -142,6 +151,8 @@ private:
             return;
         }
         compiled.groove = lanesOf(*source.groove);
+        if (compiled.groove)
+            compiled.clickLevel = clickLevelFor(compiled.groove->events);
         compileFills();
         compileBass();
     }

@@ -1,5 +1,6 @@
 #include "PlistWriter.h"
 
+#include "ContentRules.h"
 #include "catalogue/CatalogueLoader.h"
 
 #include <QList>
@@ -65,6 +66,9 @@ void writePattern(XmlWriter& xml, int depth, const CompiledPattern& pattern) {
     QList<Field> fields;
     if (pattern.bars != 1)
         fields.append(Field{QStringLiteral("bars"), QString::number(pattern.bars)});
+    if (pattern.clickLevel != contentRules::fullClickLevel)
+        fields.append(Field{QStringLiteral("clickLevel"), QString::number(pattern.clickLevel)});
+    fields.append(Field{QStringLiteral("order"), QString::number(pattern.order)});
     if (!pattern.fills.isEmpty()) {
         if (!pattern.hasDefaultCrash())
             fields.append(Field{QStringLiteral("crash"), pattern.crashText()});

@@ -102,7 +102,8 @@ std::optional<PatternLevel> measurePatternLevel(const Pattern& pattern, int fill
     const std::optional<MIDI> fillLanes =
         withFill ? std::optional<MIDI>((*pattern.fills)[fill - 1]) : std::nullopt;
     const QByteArray song = MidiGenerator::generate(pattern.midi, true, beats, tempo, fillLanes,
-                                                    withFill ? fillLoopCode : lessonLoopCode);
+                                                    withFill ? fillLoopCode : lessonLoopCode,
+                                                    MidiFileStyle::of(pattern));
     const QString midiPath = QDir(folder).filePath(QStringLiteral("level.mid"));
     const QString wavPath = QDir(folder).filePath(QStringLiteral("level.wav"));
     QSaveFile midiFile(midiPath);

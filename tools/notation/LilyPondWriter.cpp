@@ -79,6 +79,10 @@ public:
             // Swung off-beats are written as straight eighths.
             if (score.swing && placed.tick % beatTicks != 0)
                 placed.tick = placed.tick - placed.tick % beatTicks + beatTicks / 2;
+            // Swung sixteenths: the late "e" and "a" go back to their
+            // straight places.
+            if (score.swingSixteenths && placed.tick % (beatTicks / 2) != 0)
+                placed.tick = placed.tick - placed.tick % (beatTicks / 2) + beatTicks / 4;
             byBeat[placed.tick / beatTicks].append(placed);
         }
     }
@@ -331,6 +335,8 @@ QString tempoMark(const NotationScore& score) {
         parts.append(QStringLiteral("\"Brushes\""));
     if (score.swing)
         parts.append(QStringLiteral("\\rhythm { 8[ 8] } = \\rhythm { \\tuplet 3/2 { 4 8 } }"));
+    if (score.swingSixteenths)
+        parts.append(QStringLiteral("\\rhythm { 16[ 16] } = \\rhythm { \\tuplet 3/2 { 8 16 } }"));
     if (parts.isEmpty())
         return {};
     return QStringLiteral("\\tempo \\markup \\concat { %1 } ")

@@ -19,6 +19,10 @@ namespace {
 constexpr int longestGraceLead = 40;
 // The last eighth of a triplet: where a swung off-beat falls.
 constexpr int swungOffBeat = contentRules::ticksPerBeat * 2 / 3;
+// Where the swung "e" and "a" of a beat fall: the last sextuplet of each
+// half beat.
+constexpr int swungE = contentRules::ticksPerBeat / 3;
+constexpr int swungA = contentRules::ticksPerBeat * 5 / 6;
 
 bool isHand(Limb limb) {
     return limb == Limb::leftHand || limb == Limb::rightHand;
@@ -67,6 +71,7 @@ public:
         score.feet = onsets(feetByTick);
         markClosedHiHats();
         score.swing = isSwing();
+        score.swingSixteenths = !score.swing && isSwingSixteenths();
         score.beatGroups = beatGroups();
         return score;
     }
@@ -208,6 +213,23 @@ private:
                 if (offset != 0 && offset != swungOffBeat)
                     return false;
                 swung = swung || offset == swungOffBeat;
+            }
+        }
+        return swung;
+    }
+
+    bool isSwingSixteenths() const {
+        if (!source.timeSignature.endsWith(QLatin1String("/4")))
+            return false;
+        bool swung = false;
+        for (const QList<Onset>* voice : {&score.hands, &score.feet}) {
+            for (const Onset& onset : *voice) {
+                const int offset = onset.tick % contentRules::ticksPerBeat;
+                if (offset != 0 && offset != swungE && offset != contentRules::ticksPerBeat / 2 && offset != swungA)
+                    return false;
+                // The swung "e" alone is also the middle note of a triplet;
+                // only the swung "a" tells the two apart.
+                swung = swung || offset == swungA;
             }
         }
         return swung;

@@ -48,6 +48,13 @@ struct NotationScore {
     // Every off-beat falls on the last triplet eighth: written as straight
     // eighths under a swing marking, the way drummers read a shuffle.
     bool swing = false;
+    // Every stroke falls on a swung sixteenth (the beat, the last third of
+    // its first half, the half beat, the last third of its second half):
+    // written as straight sixteenths under a swing marking, as drummers read
+    // a go-go or a swung funk groove, not as sextuplets. At least one
+    // stroke on a swung "a" is needed: a lone swung "e" is a triplet's
+    // middle note.
+    bool swingSixteenths = false;
     bool brushes = false;
     bool hasSticking = false;
     // How the beats of a bar are beamed together: one beat each, except in
