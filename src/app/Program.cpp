@@ -13,6 +13,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Scheduler.h"
 #include "sound/AudioPlayback.h"
+#include "sound/SynthesisThreads.h"
 
 #include <QApplication>
 
@@ -39,6 +40,7 @@ Program::Program(QApplication& application, const Options& options)
                                                                               : options.journalPath)),
       analytics(std::make_unique<AnalyticsClient>()),
       context{DataStore::shared(), *store, *progress, mainQueueScheduler()} {
+    keepSynthesisOnItsThread();
     KeyValueStore& settings = *store;
     AppDelegate::didFinishLaunching(application, *progress, settings);
     const DeploymentSettings& deployment = DeploymentSettings::shared();
