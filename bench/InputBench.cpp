@@ -10,6 +10,8 @@
 #include "practice/PlayAlong.h"
 #include "platform/KeyValueStore.h"
 
+#include "EventLoopWait.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -69,8 +71,8 @@ void StrokeStampToKitReaction(benchmark::State& state) {
             stamp.store(now);
             queue.post({49, 100, now}); // a crash: judged at once
         });
-        while (!kit.playedStrokes().look(KitPiece::crash))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        // The loop sleeps until the queue's eventfd wakes it, as in the program.
+        test::waitUntil([&] { return static_cast<bool>(kit.playedStrokes().look(KitPiece::crash)); }, 10'000);
         reactions.push_back(steadyNanoseconds() - stamp.load());
         input.join();
     }

@@ -17,8 +17,12 @@
 
 #include "SilentSession.h"
 
+#include "EventLoopWait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -128,16 +132,6 @@ void BM_PositionTick(benchmark::State& state) {
 }
 BENCHMARK(BM_PositionTick);
 
-bool runUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
-    }
-    return true;
-}
 
 void BM_PlayPressToFirstHit(benchmark::State& state) {
     Settings settings;
@@ -154,7 +148,7 @@ void BM_PlayPressToFirstHit(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         lesson.play();
-        const bool heard = runUntil([&] { return hit; }, 5000);
+        const bool heard = test::waitUntil([&] { return hit; }, 5000);
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
         if (!heard)
             state.SkipWithError("no hit within 5 s");
@@ -164,26 +158,36 @@ void BM_PlayPressToFirstHit(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayPressToFirstHit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-double cpuSeconds() {
+// CPU seconds of this process (RUSAGE_SELF) or of its waited-for children.
+double cpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_PlayingForThirtySeconds(benchmark::State& state) {
+// The lesson screen over the real engine (the file driver into /dev/null),
+// shown at the program's size.
+struct PlayingLesson {
     Settings settings;
     AudioPlayback engine;
-    PracticeServices services = servicesOf(engine, nullptr, settings.progress);
-    services.writeSong = {};
-    LessonViewController lesson(services);
-    showLesson(lesson);
+    LessonViewController lesson{[this] {
+        PracticeServices services = servicesOf(engine, nullptr, settings.progress);
+        services.writeSong = {};
+        return services;
+    }()};
+    PlayingLesson() { showLesson(lesson); }
+};
+
+void BM_PlayingForThirtySeconds(benchmark::State& state) {
+    PlayingLesson playing;
+    LessonViewController& lesson = playing.lesson;
     for (auto _ : state) {
         const double cpuBefore = cpuSeconds();
         QElapsedTimer clock;
         clock.start();
         lesson.play();
-        runUntil([&] { return clock.elapsed() >= 30'000; }, 31'000);
+        test::runEventLoopFor(30'000);
         const double wall = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(wall);
         state.counters["cpu_percent_of_a_core"] = 100.0 * (cpuSeconds() - cpuBefore) / wall;
@@ -194,6 +198,74 @@ void BM_PlayingForThirtySeconds(benchmark::State& state) {
     state.counters["max_resident_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_PlayingForThirtySeconds)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// The screen's CPU while the first pattern plays, as a multiple of
+// `quintavo-cli play` playing the same pattern through the same driver (the
+// file driver into /dev/null, which renders in real time). The two take
+// turns, 20 s each, three times; the ratio of their totals is the figure.
+// Goal: ≤ 1.5.
+void BM_PlayingAgainstTheCommandLine(benchmark::State& state) {
+    constexpr int seconds = 20;
+    PlayingLesson playing;
+    LessonViewController& lesson = playing.lesson;
+    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/quintavo-cli");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUINTAVO_SETTINGS_FILE"), playing.settings.folder.filePath(QStringLiteral("cli.json")));
+    for (auto _ : state) {
+        double screen = 0;
+        double commandLine = 0;
+        for (int turn = 0; turn < 3; ++turn) {
+            QProcess play;
+            play.setProcessEnvironment(environment);
+            play.setStandardOutputFile(QProcess::nullDevice());
+            const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
+            play.start(cli, {QStringLiteral("play"), lesson.pattern.fullName(), QStringLiteral("--no-count-in"),
+                             QStringLiteral("--minutes"), QString::number(seconds / 60.0)});
+            if (!play.waitForFinished(seconds * 3000) || play.exitCode() != 0) {
+                state.SkipWithError("quintavo-cli play failed");
+                return;
+            }
+            commandLine += cpuSeconds(RUSAGE_CHILDREN) - childBefore;
+
+            const double before = cpuSeconds();
+            lesson.play();
+            test::runEventLoopFor(seconds * 1000);
+            lesson.stopPlayback();
+            screen += cpuSeconds() - before;
+        }
+        state.SetIterationTime(screen);
+        state.counters["screen_cpu_percent"] = 100.0 * screen / (3 * seconds);
+        state.counters["cli_cpu_percent"] = 100.0 * commandLine / (3 * seconds);
+        state.counters["ratio"] = screen / commandLine;
+    }
+}
+BENCHMARK(BM_PlayingAgainstTheCommandLine)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// Resident memory of the screen idle and while playing, without a kit input.
+// Goals: ≤ 70 MB idle, ≤ 90 MB playing.
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+void BM_ResidentMemory(benchmark::State& state) {
+    PlayingLesson playing;
+    LessonViewController& lesson = playing.lesson;
+    for (auto _ : state) {
+        test::runEventLoopFor(1000);
+        state.counters["idle_mb"] = residentMegabytes();
+        lesson.play();
+        test::runEventLoopFor(5000);
+        state.counters["playing_mb"] = residentMegabytes();
+        lesson.stopPlayback();
+    }
+}
+BENCHMARK(BM_ResidentMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace quintavo

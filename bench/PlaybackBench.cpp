@@ -18,6 +18,8 @@
 #include "SilentSession.h"
 #include "sound/ShippedSoundFont.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -185,8 +187,7 @@ void playUntilTheDriverRuns(benchmark::State& state) {
             break;
         }
         QObject::connect(played->get(), &PlaybackSession::hitHeard, [&hit] { hit = true; });
-        while (!hit && Clock::now() - start < std::chrono::seconds(2))
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        test::waitUntil([&hit] { return hit; }, 2000);
         const Clock::time_point firstHit = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(returned - start).count());
         playReturns.push_back(milliseconds(returned - start));

@@ -14,6 +14,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/Scheduler.h"
 #include "sound/AudioPlayback.h"
+#include "sound/SynthesisThreads.h"
 
 #include <QApplication>
 
@@ -41,6 +42,7 @@ Program::Program(QApplication& application, const Options& options)
           options.journalPath.isEmpty() ? standardJournalPath() : options.journalPath, *problems)),
       analytics(std::make_unique<AnalyticsClient>()),
       context{DataStore::shared(), *store, *progress, mainQueueScheduler()} {
+    keepSynthesisOnItsThread();
     KeyValueStore& settings = *store;
     AppDelegate::didFinishLaunching(application, *progress, settings);
     const DeploymentSettings& deployment = DeploymentSettings::shared();

@@ -14,6 +14,7 @@
 #include "platform/Console.h"
 #include "platform/KeyValueStore.h"
 #include "sound/AudioPlayback.h"
+#include "sound/SynthesisThreads.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -134,6 +135,7 @@ int runPlaybackCommand(PlaybackOptions::Command command, const QByteArrayList& a
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    quintavo::keepSynthesisOnItsThread();
     // The words as bytes: QCoreApplication::arguments() decodes them, and a
     // file name that is not UTF-8 would come back as a different name.
     QByteArrayList rawArguments;

@@ -43,8 +43,10 @@ namespace {
 // they are stroked, so the pens keep their widths in points at any scale.
 class KitPainter {
 public:
-    KitPainter(QPainter& painter, const QRectF& frame, bool isDarkMode)
-        : painter(painter), frame(frame), outlineColour(isDarkMode ? Qt::white : Qt::black),
+    // With `reach`, nothing is painted: every fill and stroke adds its
+    // bounds (pen included) to it instead.
+    KitPainter(QPainter& painter, const QRectF& frame, bool isDarkMode, QRectF* reach = nullptr)
+        : painter(painter), frame(frame), reach(reach), outlineColour(isDarkMode ? Qt::white : Qt::black),
           outline(outlineColour, outlineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin),
           roundOutline(outlineColour, outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
           rim(highlight, rimWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin) {
@@ -57,8 +59,8 @@ public:
     void stroke(const QPainterPath& path) { strokeWith(path, outline); }
     void strokeRound(const QPainterPath& path) { strokeWith(path, roundOutline); }
     void strokeRim(const QPainterPath& path) { strokeWith(path, rim); }
-    void fillRed(const QPainterPath& path) { painter.fillPath(mapped(path), highlight); }
-    void fillMarker(const QPainterPath& path) { painter.fillPath(mapped(path), outlineColour); }
+    void fillRed(const QPainterPath& path) { fillWith(path, highlight); }
+    void fillMarker(const QPainterPath& path) { fillWith(path, outlineColour); }
 
     // Keeps later strokes out of a shape that stands in front of them: the
     // drawing has no opaque fills, so hidden lines are clipped instead.
@@ -71,12 +73,27 @@ public:
     }
 
 private:
-    void strokeWith(const QPainterPath& path, const QPen& pen) { painter.strokePath(mapped(path), pen); }
+    void strokeWith(const QPainterPath& path, const QPen& pen) {
+        if (reach == nullptr) {
+            painter.strokePath(mapped(path), pen);
+            return;
+        }
+        // A mitred corner reaches out up to the miter limit times half the width.
+        const double half = pen.widthF() / 2 * (pen.joinStyle() == Qt::MiterJoin ? std::max(1.0, pen.miterLimit()) : 1.0);
+        *reach |= mapped(path).controlPointRect().adjusted(-half, -half, half, half);
+    }
+    void fillWith(const QPainterPath& path, const QColor& colour) {
+        if (reach == nullptr)
+            painter.fillPath(mapped(path), colour);
+        else
+            *reach |= mapped(path).controlPointRect();
+    }
 
     static inline const QColor highlight{255, 0, 0};
 
     QPainter& painter;
     QRectF frame;
+    QRectF* reach;
     QColor outlineColour;
     QPen outline;
     QPen roundOutline;
@@ -342,6 +359,29 @@ void DrumSetDrawing::drawDrumSet(QPainter& painter, const QRectF& frame, const D
         paintStrikesAfterLayer(layer, draw, flags);
     }
     painter.restore();
+}
+
+QRectF DrumSetDrawing::changedArea(const QRectF& frame, const DrumSetFlags& before, const DrumSetFlags& after) {
+    if (before == after)
+        return {};
+    // What differs between the two drawings lies where either one paints a
+    // strike (the bass drum's clip behind the snare sticks included, as it
+    // is the sticks' shape), and in the outline layers whose pedal picture
+    // changes.
+    QPainter idle;
+    QRectF area;
+    KitPainter measure(idle, frame, false, &area);
+    for (const DrumSetFlags* flags : {&before, &after})
+        for (int layer = 0; layer < layerCount; ++layer)
+            paintStrikesAfterLayer(layer, measure, *flags);
+    for (int layer = 0; layer < layerCount; ++layer) {
+        if (layerVariant(layer, before) == layerVariant(layer, after))
+            continue;
+        for (const QRectF& reached : layerAreas(layer))
+            area |= groupTransform(frame, reached).mapRect(reached).adjusted(-rimWidth, -rimWidth, rimWidth, rimWidth);
+    }
+    // Antialiasing reaches a pixel past the exact shapes.
+    return area.isEmpty() ? area : area.adjusted(-1, -1, 1, 1);
 }
 
 void DrumSetDrawing::Cache::draw(QPainter& painter, const QRectF& frame, const DrumSetFlags& flags,

@@ -25,6 +25,10 @@ public:
     static void drawDrumSet(QPainter& painter, const QRectF& frame, const DrumSetFlags& flags,
                             bool isDarkMode);
 
+    // Where the drawing of `after` can differ from that of `before`, in the
+    // painter's coordinates: what a view repaints when the struck parts
+    // change. Empty when nothing does.
+    static QRectF changedArea(const QRectF& frame, const DrumSetFlags& before, const DrumSetFlags& after);
     // How a part group's board area lands in the frame: whole points, as the
     // drawing places it, so that marks drawn over the kit line up with it.
     static QTransform groupTransform(const QRectF& frame, const QRectF& area);

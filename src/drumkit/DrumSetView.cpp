@@ -5,6 +5,7 @@
 #include "platform/MainQueue.h"
 #include "platform/widgets/Appearance.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -33,12 +34,12 @@ DrumSetView::DrumSetView(QWidget* parent)
                           task();
                   });
               },
-          .requestRedraw = [this] { update(); },
+          .requestRedraw = [this] { redrawChangedPieces(); },
           .log = [](const QString& line) { consoleLine(line); },
       }) {
-    // No background of our own: the lesson screen shows through the kit.
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Opaque: the view paints the screen's background under the kit itself,
+    // so a hit repaints the struck pieces of this view and nothing behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -77,8 +78,22 @@ QRectF DrumSetView::kitFrame(const QRectF& bounds) {
     return QRectF(bounds.x(), (height - width / ratio) / 2, width, width / ratio);
 }
 
-void DrumSetView::paintEvent(QPaintEvent*) {
+void DrumSetView::redrawChangedPieces() {
+    // A hidden or empty view repaints whole when it shows again.
+    if (!isVisible() || width() <= 0 || height() <= 0) {
+        requested = hits.flags();
+        return;
+    }
+    const QRectF changed = DrumSetDrawing::changedArea(kitFrame(QRectF(rect())), requested, hits.flags());
+    requested = hits.flags();
+    if (!changed.isEmpty())
+        update(changed.toAlignedRect());
+}
+
+void DrumSetView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
+    // The background the parents would have painted, in their inherited palette.
+    painter.fillRect(event->rect(), palette().color(backgroundRole()));
     const QRectF frame = kitFrame(QRectF(rect()));
     kitPictures.draw(painter, frame, hits.flags(), Appearance::shared().isDark());
     if (!marks.isEmpty())

@@ -37,7 +37,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Repaints where the struck pieces differ from the last request.
+    void redrawChangedPieces();
+
     DrumSetHitAnimator hits;
+    // The pieces the last repaint request was for.
+    DrumSetFlags requested;
     PlayedStrokeMarks marks;
     // Every hit redraws the kit twice; the unstruck outlines come from here.
     DrumSetDrawing::Cache kitPictures;

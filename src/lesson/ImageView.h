@@ -9,6 +9,11 @@ namespace quintavo {
 // A picture drawn aspect-fit and centred in the view (the notation), with
 // nothing drawn when it has none. Tells where the picture landed so that a
 // marker can be laid over exactly the picture.
+//
+// The view is opaque: it paints the window's background around and under the
+// picture itself, from one cached pixmap of its whole area. The marker that
+// runs over the notation 60 times a second then repaints this view and the
+// marker only, never the screens and containers behind them.
 class ImageView : public QWidget {
     Q_OBJECT
 public:
@@ -28,12 +33,13 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QImage picture;
-    // The picture at its size on screen: the marker above it redraws 60 times
-    // a second, and each time the part of the picture under it is repainted.
-    QPixmap scaled;
+    // Background and picture at the view's size on screen, made on the first
+    // paint after a change; a marker step copies two narrow strips of it.
+    QPixmap backdrop;
 };
 
 } // namespace quintavo

@@ -27,6 +27,13 @@ PracticePlayer::PracticePlayer(const Dependencies& dependencies, QObject* parent
       scorer(dependencies.playAlong),
       tempoControl({&clock, {}, [this](qint64 beatsPerMinute) { onTempo(beatsPerMinute); }}) {
     mutes.reset(store.isBassLineMuted());
+    // The tick runs at the display's rate: it reads these copies, not the
+    // store, and the store's change signals keep them current.
+    showsMarker = store.showPositionMarker();
+    tempoInterval = store.practiceTempoInterval();
+    connect(&store, &ProgressStore::showPositionMarkerChanged, this, [this](bool show) { showsMarker = show; });
+    connect(&store, &ProgressStore::practiceTempoIntervalChanged, this,
+            [this](qint64 seconds) { tempoInterval = seconds; });
 }
 
 PracticePlayer::~PracticePlayer() {
@@ -245,8 +252,8 @@ void PracticePlayer::tick() {
         startPracticeAids();
     }
     if (trainerTimer != LessonClock::noTimer)
-        emit trainerProgressed(std::clamp(trainer.progress(clock.now(), store.practiceTempoInterval()), 0.0, 1.0));
-    if (!store.showPositionMarker() || !currentForm)
+        emit trainerProgressed(std::clamp(trainer.progress(clock.now(), tempoInterval), 0.0, 1.0));
+    if (!showsMarker || !currentForm)
         return;
     emit positionChanged(currentForm->markersAt(*beats));
 }

@@ -150,6 +150,9 @@ private:
     PracticeCountdown countdown;
     TempoTrainer trainer;
     PracticeSessionTracker record;
+    // The tick's settings, kept current by the store's change signals.
+    bool showsMarker = true;
+    qint64 tempoInterval = 0;
     bool timerArmed = false;
     bool trainerArmed = false;
     LessonClock::TimerId pendingStart = LessonClock::noTimer;

@@ -250,6 +250,8 @@ void ProgressStore::announceChange(const QString& key) {
         emit isBassLineMutedChanged(isBassLineMuted());
     else if (key == StoreKey::isCountInEnabled)
         emit isCountInEnabledChanged(isCountInEnabled());
+    else if (key == StoreKey::showPositionMarker)
+        emit showPositionMarkerChanged(showPositionMarker());
 }
 
 } // namespace quintavo

@@ -36,6 +36,8 @@ class ProgressStore : public QObject {
         bool isBassLineMuted READ isBassLineMuted WRITE setIsBassLineMuted NOTIFY isBassLineMutedChanged)
     Q_PROPERTY(
         bool isCountInEnabled READ isCountInEnabled WRITE setIsCountInEnabled NOTIFY isCountInEnabledChanged)
+    Q_PROPERTY(bool showPositionMarker READ showPositionMarker WRITE setShowPositionMarker NOTIFY
+                   showPositionMarkerChanged)
 
 public:
     ProgressStore(KeyValueStore& settings, const DataStore& catalogue, QObject* parent = nullptr);
@@ -97,6 +99,7 @@ signals:
     void practiceTempoIntervalChanged(qint64 seconds);
     void isBassLineMutedChanged(bool muted);
     void isCountInEnabledChanged(bool enabled);
+    void showPositionMarkerChanged(bool show);
 
 private:
     void announceChange(const QString& key);

@@ -101,8 +101,9 @@ TEST(DrumSetView, PaintsThePlainDrawingOfItsKitFrame) {
             actual.fill(Qt::transparent);
             view.render(&actual, QPoint(), QRegion(), QWidget::DrawChildren);
         }
+        // The view is opaque: the drawing over the background it paints itself.
         QImage expected(c.size, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::transparent);
+        expected.fill(view.palette().color(view.backgroundRole()));
         {
             QPainter painter(&expected);
             DrumSetDrawing::drawDrumSet(painter, DrumSetView::kitFrame(QRectF(QPointF(), QSizeF(c.size))),

@@ -10,6 +10,8 @@
 #include "progress/ProgressStore.h"
 #include "sound/AudioPlayback.h"
 
+#include "EventLoopWait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -23,15 +25,8 @@ namespace {
 
 // Runs the event loop until the condition holds; false if it never does
 // within the bound (a bound for a broken build, not a timing expectation).
-bool runUntil(const std::function<bool()>& condition, qint64 boundMilliseconds = 60'000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(boundMilliseconds))
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+bool runUntil(const std::function<bool()>& condition, int boundMilliseconds = 60'000) {
+    return test::waitUntil(condition, boundMilliseconds);
 }
 
 bool isShown(double completion) {

@@ -7,6 +7,8 @@
 #include "practice/PlayAlong.h"
 #include "platform/KeyValueStore.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDeadlineTimer>
@@ -36,14 +38,7 @@ qint64 steadyNanoseconds() {
 // Turns the event loop until the condition holds; the bound only guards
 // against a hang.
 bool processEventsUntil(const std::function<bool()>& condition, int hangGuardMilliseconds = 15'000) {
-    QDeadlineTimer guard(hangGuardMilliseconds);
-    while (!condition()) {
-        if (guard.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
+    return test::waitUntil(condition, hangGuardMilliseconds);
 }
 
 // A kit as a JACK client: one MIDI output port that plays the notes the

@@ -14,6 +14,8 @@
 #include "platform/widgets/AlertScreen.h"
 #include "progress/ProgressStore.h"
 
+#include "EventLoopWait.h"
+
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
@@ -32,12 +34,8 @@ namespace quintavo {
 namespace {
 
 template <class Condition> bool waitFor(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
     // A hang guard only: dismissals finish after a short fade.
-    while (!condition() && timer.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
+    return test::waitUntil(condition, 10000);
 }
 
 // A shipped groove whose fills the fills player can build.

@@ -12,6 +12,8 @@
 #include "progress/ProgressStore.h"
 #include "progress/StoreKeys.h"
 
+#include "EventLoopWait.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,14 +32,7 @@ namespace {
 // Runs the event loop until the condition holds (a dismissal's animation
 // has ended, say); false if it never does within the bound.
 bool runUntil(const std::function<bool()>& condition) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(10'000))
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    return test::waitUntil(condition, 10'000);
 }
 
 const SubGenre& shippedSubGenreOf(const QString& genreName, qsizetype minimumPatterns) {

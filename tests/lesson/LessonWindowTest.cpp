@@ -9,6 +9,8 @@
 #include "progress/ProgressStore.h"
 #include "sound/AudioPlayback.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -24,14 +26,7 @@ namespace {
 // Runs the event loop until the condition holds; the timeout only ends a
 // test that would otherwise hang.
 bool runUntil(const std::function<bool()>& condition, int timeoutMilliseconds = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > timeoutMilliseconds)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return test::waitUntil(condition, timeoutMilliseconds);
 }
 
 // The lesson screen shown at the program's size over a real engine with

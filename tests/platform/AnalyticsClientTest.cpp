@@ -1,5 +1,7 @@
 #include "platform/AnalyticsClient.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,11 +21,7 @@ constexpr auto appIdentifier = "DED7A10D-AAC7-41E8-8BF3-68F6689A2DB9";
 
 template <typename Condition>
 bool processEventsUntil(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
+    return test::waitUntil(condition, 10000);
 }
 
 // A real HTTP server on the loopback interface that records every request it

@@ -1,5 +1,7 @@
 #include "platform/MainQueue.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -13,14 +15,10 @@
 namespace quintavo {
 namespace {
 
-// Spins the event loop until the condition holds or a generous limit passes.
+// Runs the event loop until the condition holds or a generous limit passes.
 template <typename Condition>
 bool processEventsUntil(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
+    return test::waitUntil(condition, 5000);
 }
 
 TEST(MainQueue, RunsTasksFromOtherThreadsOnTheMainThreadInOrder) {

@@ -164,5 +164,23 @@ TEST(PracticePlayer, CountingInLastsUntilTheFirstPassIsHeard) {
     }
 }
 
+// The tick keeps its own copy of the marker setting: a change made while a
+// pattern plays (the settings screen, another window) reaches it at once.
+TEST(PracticePlayer, TheMarkerFollowsItsSettingWhilePlaying) {
+    PlayerFixture f;
+    auto player = f.makePlayer();
+    int steps = 0;
+    QObject::connect(player.get(), &PracticePlayer::positionChanged, [&steps] { ++steps; });
+    ASSERT_TRUE(player->start());
+    for (const bool shown : {true, false, true}) {
+        SCOPED_TRACE(shown);
+        f.store.setShowPositionMarker(shown);
+        steps = 0;
+        f.engine.advance(100);
+        f.clock.advance(0.1);
+        EXPECT_EQ(steps > 0, shown);
+    }
+}
+
 } // namespace
 } // namespace quintavo

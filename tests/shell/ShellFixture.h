@@ -7,6 +7,8 @@
 #include "shell/ShellContext.h"
 #include "sound/AudioPlayback.h"
 
+#include "EventLoopWait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -73,11 +75,7 @@ protected:
     // Runs the event loop until the condition holds: for steps that finish
     // after an animation (dismissals run their completions when the fade ends).
     template <class Condition> static bool waitFor(Condition condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < 10000)
-            QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        return condition();
+        return test::waitUntil(condition, 10000);
     }
 
     QTemporaryDir folder;

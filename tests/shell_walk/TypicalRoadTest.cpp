@@ -19,6 +19,8 @@
 #include "platform/widgets/NavigationStack.h"
 #include "progress/ProgressStore.h"
 
+#include "EventLoopWait.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
@@ -36,11 +38,7 @@ namespace {
 // Runs the event loop until the condition holds; the limit only ends a
 // broken run, it is not a timing assumption.
 template <class Condition> bool waitFor(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 20000)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    return condition();
+    return test::waitUntil(condition, 20000);
 }
 
 void clickRow(QAbstractItemView* view, const QModelIndex& index) {

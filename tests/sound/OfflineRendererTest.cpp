@@ -263,6 +263,50 @@ std::optional<double> onsetNear(const std::vector<float>& magnitude, int sampleR
 // the player, the callback, the synthesizer and the shipped font. Each limb is
 // rendered alone, and every stroke whose onset can be measured must begin a
 // few milliseconds after its note's time at the pattern's tempo, never before.
+// A long file renders in chunks side by side, each from a pre-roll of its
+// own; the seams must not be heard. Three chunks of a real groove with its
+// metronome, bass line where it has one, reverb and chorus must match the render in one
+// piece below -90 dB full scale, sample for sample, to the last frame.
+// Disabled while it fails: the first two seams match, but a chunk parts from
+// the one-piece render some 25 s after its pre-roll (-38 dB), so the
+// renderer keeps one chunk by default.
+TEST_F(OfflineRendererTest, DISABLED_ChunksRenderedSideBySideMatchTheRenderInOnePiece) {
+    const Pattern* pattern = test::firstPlayablePattern();
+    ASSERT_NE(pattern, nullptr) << "no groove with lanes in the catalogue";
+    const QByteArray song = MidiGenerator::generate(pattern->midi, true, pattern->beatsPerBar(),
+                                                    std::clamp(pattern->tempo, K::minimumTempo, K::maximumTempo),
+                                                    std::nullopt, 2);
+    const double seconds = 3 * OfflineRenderer::shortestChunkSeconds;
+    std::vector<WavFile> renders;
+    for (const int threads : {1, 3}) {
+        OfflineRenderer renderer;
+        renderer.setThreadCount(threads);
+        renderer.setMaximumSeconds(seconds);
+        std::optional<WavFile> wav = render(renderer, song);
+        ASSERT_TRUE(wav);
+        renders.push_back(std::move(*wav));
+    }
+    ASSERT_EQ(renders[0].frames(), renders[1].frames());
+    EXPECT_NEAR(renders[0].seconds(), seconds, 1e-4);
+    float largest = 0;
+    std::size_t at = 0;
+    std::optional<std::size_t> first;
+    for (std::size_t i = 0; i < renders[0].samples.size(); ++i) {
+        const float difference = std::abs(renders[0].samples[i] - renders[1].samples[i]);
+        if (difference > 3e-5F && !first)
+            first = i;
+        if (difference > largest) {
+            largest = difference;
+            at = i;
+        }
+    }
+    const auto secondsAt = [&](std::size_t sample) { return static_cast<double>(sample / 2) / renders[0].sampleRate; };
+    const double decibels = largest > 0 ? 20 * std::log10(largest) : -1000;
+    EXPECT_LT(decibels, -90) << "largest at " << secondsAt(at) << " s, first above -90 dB at "
+                             << secondsAt(first.value_or(0)) << " s";
+    EXPECT_GT(renders[1].peak(seconds * 2 / 3, seconds), audible) << "the last chunk is heard";
+}
+
 TEST_F(OfflineRendererTest, OnsetsOfARealPatternFollowItsNoteTimes) {
     const Pattern* pattern = test::firstPlayablePattern();
     ASSERT_NE(pattern, nullptr) << "no groove with lanes in the catalogue";

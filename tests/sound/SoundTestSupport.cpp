@@ -4,6 +4,8 @@
 #include "catalogue/DataStore.h"
 #include "sound/ShippedSoundFont.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -115,20 +117,7 @@ const Pattern* firstPlayablePattern() {
 }
 
 bool processEventsUntil(const std::function<bool()>& condition, int timeoutMilliseconds) {
-    if (condition())
-        return true;
-    // The loop sleeps between events; a short timer looks at the condition
-    // without spinning a core that the audio thread needs.
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMilliseconds, &loop, &QEventLoop::quit);
-    poll.start(2);
-    loop.exec();
-    return condition();
+    return waitUntil(condition, timeoutMilliseconds);
 }
 
 QString shippedSoundFontPath() {

@@ -1,5 +1,7 @@
 #include "VideoTestSupport.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -46,16 +48,7 @@ QString testClipPath() {
 }
 
 bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds) {
-    const QDeadlineTimer deadline(limitMilliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        // Views handed to deleteLater() go only when asked outside a nested loop.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    return true;
+    return test::waitUntil(condition, limitMilliseconds);
 }
 
 } // namespace quintavo::test

@@ -1,20 +1,20 @@
 #include "GallerySupport.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QStyle>
-#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace quintavo::gallery {
 
 void runFor(int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
+    // Sleeps between events, so a gallery does not spin a core that a video
+    // decoder or the audio thread needs.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QPalette palette(bool dark) {

@@ -18,6 +18,8 @@
 
 #include "JackDummyServer.h"
 
+#include "EventLoopWait.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -167,10 +169,8 @@ int main(int argc, char** argv) {
     jack_free(ports);
     jack_free(speakers);
 
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < static_cast<qint64>(seconds * 1000))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    // The receiver sleeps between events, as the program's does.
+    quintavo::test::runEventLoopFor(static_cast<int>(seconds * 1000));
     session->stop();
     jack_deactivate(recording.client);
 
