@@ -40,7 +40,7 @@ Program::Program(QApplication& application, const Options& options)
       analytics(std::make_unique<AnalyticsClient>()),
       context{DataStore::shared(), *store, *progress, mainQueueScheduler()} {
     KeyValueStore& settings = *store;
-    AppDelegate::didFinishLaunching(application, *progress, settings);
+    AppDelegate::didFinishLaunching(application, *progress, settings, options.appearance);
     const DeploymentSettings& deployment = DeploymentSettings::shared();
     analytics->start(deployment.analyticsAppIdentifier, deployment.analyticsEndpoint);
 

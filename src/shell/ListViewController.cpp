@@ -6,6 +6,7 @@
 #include "PatternsViewController.h"
 #include "RowDelegates.h"
 #include "ShellContext.h"
+#include "SidebarViewController.h"
 #include "SplitViewController.h"
 
 #include "catalogue/DataStore.h"
@@ -15,6 +16,7 @@
 #include "platform/widgets/TabContainer.h"
 #include "progress/StoreKeys.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -138,6 +140,24 @@ void ListViewController::showEvent(QShowEvent* event) {
     if (auto* tabs = enclosing<TabContainer>(this))
         tabs->setTitle(listTitle());
     reloadData();
+    takeKeyboard();
+}
+
+void ListViewController::takeKeyboard() {
+    QTreeView* table = tableView();
+    // The arrow keys need a current row to start from.
+    if (!table->currentIndex().isValid() && listModel->rowCount() > 0) {
+        const QModelIndex first = listModel->index(0, 0);
+        table->setCurrentIndex(listModel->rowAt(first) ? first : listModel->indexOf(0, 0));
+        table->clearSelection();
+    }
+    // A list that comes into view takes the keys, so the arrows work without
+    // a click first; but not from the sidebar, whose arrows choose the list
+    // shown here and must go on moving in the sidebar.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && enclosing<SidebarViewController>(focused) != nullptr && focused->isVisible())
+        return;
+    table->setFocus(Qt::OtherFocusReason);
 }
 
 bool ListViewController::eventFilter(QObject* watched, QEvent* event) {

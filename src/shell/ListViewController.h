@@ -73,6 +73,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void takeKeyboard();
+
     std::unique_ptr<Ui::ListViewController> ui;
     ShellContext& context;
     CatalogueListModel* listModel;

@@ -1,6 +1,5 @@
 #include "SceneDelegate.h"
 
-#include "LaunchOptions.h"
 #include "LessonScreens.h"
 #include "ListViewController.h"
 #include "MainWindow.h"
@@ -12,7 +11,7 @@
 #include "catalogue/DataStore.h"
 #include "platform/Bundle.h"
 #include "platform/StoreProblems.h"
-#include "platform/widgets/Hud.h"
+#include "platform/widgets/MessageBar.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/TabContainer.h"
 
@@ -53,8 +52,8 @@ SceneDelegate::~SceneDelegate() {
     delete sceneWindow;
 }
 
-LayoutIdiom SceneDelegate::idiomFrom(const QStringList& arguments, const QString& storedIdiom) {
-    const QString choice = launchOption(arguments, QStringLiteral("idiom"), storedIdiom);
+LayoutIdiom SceneDelegate::idiomFrom(const QString& commandLineIdiom, const QString& storedIdiom) {
+    const QString choice = commandLineIdiom.isEmpty() ? storedIdiom : commandLineIdiom;
     if (choice == QLatin1String("phone"))
         return LayoutIdiom::phone;
     if (choice == QLatin1String("desktop") || choice == QLatin1String("pad"))
@@ -110,11 +109,12 @@ MainWindow* SceneDelegate::setUp(bool show, QSize size) {
     if (show) {
         sceneWindow->show();
         // A settings file that could not be read or written is told once, in
-        // a HUD over the window, also when it happened before the window.
+        // the window's message bar, where it stays until dismissed; also when
+        // it happened before the window.
         QPointer<MainWindow> window = sceneWindow;
         StoreProblems::shared().listen(sceneWindow, [window](const StoreProblem& problem) {
             if (window)
-                Hud::show(window, problem.userText, HudAnimation::failure);
+                window->messageBar()->showMessage(problem.userText);
         });
         countLaunch();
     }
