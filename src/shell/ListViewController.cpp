@@ -16,7 +16,6 @@
 #include "platform/widgets/TabContainer.h"
 #include "progress/StoreKeys.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
 
@@ -98,11 +97,20 @@ void ListViewController::reloadData() {
     const QModelIndex current = tableView()->currentIndex();
     const int section = current.parent().isValid() ? current.parent().row() : 0;
     const int row = current.row();
+    const bool marked = tableView()->selectionModel()->isSelected(current);
     listModel->setSections(buildSections());
-    // The keyboard keeps its place across reloads.
+    // The keyboard keeps its place across reloads, and the lesson shown
+    // beside the list keeps its mark.
     if (row >= 0)
         tableView()->setCurrentIndex(listModel->indexOf(section, row));
     tableView()->clearSelection();
+    if (marked && row >= 0 && showsLessonsBeside())
+        tableView()->selectionModel()->select(listModel->indexOf(section, row), QItemSelectionModel::Select);
+}
+
+bool ListViewController::showsLessonsBeside() const {
+    const auto* split = enclosing<SplitViewController>(this);
+    return split != nullptr && !split->isCollapsed();
 }
 
 void ListViewController::reloadTableViewDelayed() {
@@ -118,6 +126,10 @@ void ListViewController::selectRow(const QModelIndex& index) {
         return;
     tableView()->clearSelection();
     didSelect(index);
+    // In the wide layout the lesson opens beside the list: its row stays
+    // marked, as the row of what the detail column shows.
+    if (listModel->patternAt(index) != nullptr && showsLessonsBeside())
+        tableView()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListViewController::showLesson(const Pattern& pattern, bool isFavorites) {
@@ -154,7 +166,7 @@ void ListViewController::takeKeyboard() {
     // A list that comes into view takes the keys, so the arrows work without
     // a click first; but not from the sidebar, whose arrows choose the list
     // shown here and must go on moving in the sidebar.
-    const QWidget* focused = QApplication::focusWidget();
+    const QWidget* focused = window()->focusWidget();
     if (focused != nullptr && enclosing<SidebarViewController>(focused) != nullptr && focused->isVisible())
         return;
     table->setFocus(Qt::OtherFocusReason);

@@ -70,7 +70,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (selected || hovered) {
         QColor tint = systemRed(dark);
-        tint.setAlpha(selected ? (dark ? 70 : 40) : (dark ? 28 : 16));
+        tint.setAlpha(selected ? (dark ? 100 : 40) : (dark ? 36 : 16));
         painter->fillRect(rect, tint);
     }
     if (option.state & QStyle::State_HasFocus) {

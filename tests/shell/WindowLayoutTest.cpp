@@ -15,6 +15,8 @@
 #include "platform/widgets/NavigationStack.h"
 
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QMenuBar>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -106,6 +108,25 @@ TEST_F(WindowLayout, ChoosingAPatternChangesTheLessonInPlaceOrPushesWhenCollapse
     EXPECT_EQ(LessonScreens::shown(tab->topScreen())->pattern, &hit(1));
     EXPECT_TRUE(tab->topScreen()->hidesBottomBarWhenPushed());
     EXPECT_EQ(LessonScreens::shown(lesson)->pattern, &hit(2)) << "the hidden lesson column is left alone";
+}
+
+// In the wide layout the list marks the row of the lesson beside it, and a
+// list the sidebar's keys bring up leaves the keys in the sidebar.
+TEST_F(WindowLayout, TheLessonBesideTheListKeepsItsRowMarkedAndTheSidebarItsKeys) {
+    setUp(1280);
+    auto* sidebarList = scene->sidebar()->findChild<QAbstractItemView*>();
+    ASSERT_NE(sidebarList, nullptr);
+    sidebarList->setFocus();
+    scene->sidebar()->didSelectItem(3);
+    settle();
+    EXPECT_EQ(scene->window()->focusWidget(), sidebarList);
+    auto* hits = listColumn<HitsViewController>();
+    ASSERT_NE(hits, nullptr);
+    hits->selectRow(hits->model()->index(2, 0));
+    const QModelIndexList marked{hits->model()->index(2, 0)};
+    EXPECT_EQ(hits->tableView()->selectionModel()->selectedRows(), marked);
+    hits->reloadData();
+    EXPECT_EQ(hits->tableView()->selectionModel()->selectedRows(), marked);
 }
 
 TEST_F(WindowLayout, TheStartUpCollapseDoesNothing) {
