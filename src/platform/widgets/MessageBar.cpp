@@ -27,7 +27,11 @@ QColor mixed(const QColor& base, const QColor& tint, qreal amount) {
 MessageBar::MessageBar(QWidget* parent) : QWidget(parent), rows(new QVBoxLayout(this)) {
     setObjectName(QStringLiteral("MessageBar"));
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // Its rows' wrapped text decides its height, and the screen below gives
+    // way: a message that matters is never cut short.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(1);
     hide();
