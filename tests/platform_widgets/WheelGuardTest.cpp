@@ -13,8 +13,7 @@
 namespace quintavo {
 namespace {
 
-// One notch of the wheel over the widget's middle, delivered as the desktop
-// would: through the application, so an ignored wheel goes on to the parents.
+// One notch of the wheel over the widget's middle.
 void turnWheel(QWidget* widget) {
     const QPointF at = QRectF(widget->rect()).center();
     QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,

@@ -1,10 +1,13 @@
 #include "WheelGuard.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QChildEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QWheelEvent>
 #include <QWidget>
 
 namespace quintavo {
@@ -33,6 +36,26 @@ public:
                 watch(child);
     }
 
+private:
+    // The page around the setting scrolls as if the setting were not there.
+    // The wheel goes to the scroll area round it by hand: Qt passes a wheel
+    // on to the parents only when it came from the window system.
+    static void passOn(QWidget* setting, QWheelEvent* wheel) {
+        for (QWidget* up = setting->parentWidget(); up != nullptr; up = up->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up)) {
+                QWidget* viewport = area->viewport();
+                QWheelEvent forwarded(viewport->mapFromGlobal(wheel->globalPosition()), wheel->globalPosition(),
+                                      wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                                      wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+                QCoreApplication::sendEvent(viewport, &forwarded);
+                wheel->accept();
+                return;
+            }
+        }
+        // Nothing scrolls round it: the wheel goes on to the parents.
+        wheel->ignore();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A child is seen once it is polished: when it is added it is not
@@ -43,9 +66,7 @@ protected:
                 watch(child);
         } else if (event->type() == QEvent::Wheel && isSetting(watched) &&
                    !static_cast<QWidget*>(watched)->hasFocus()) {
-            // Ignored and filtered: Qt hands the wheel to the parent, so the
-            // page around the setting scrolls as if it were not there.
-            event->ignore();
+            passOn(static_cast<QWidget*>(watched), static_cast<QWheelEvent*>(event));
             return true;
         }
         return QObject::eventFilter(watched, event);
