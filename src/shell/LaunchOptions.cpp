@@ -73,9 +73,11 @@ LaunchDecision parseLaunchOptions(const QStringList& arguments) {
     if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments))
         return mistake(parser.errorText());
     if (parser.isSet(helpOption)) {
-        // Without a QCoreApplication the parser cannot know the program's name.
+        // The parser names the program from QCoreApplication, which need not
+        // exist yet: the usage line names it from the arguments instead.
+        const QString text = parser.helpText();
         decision.standardOutput =
-            parser.helpText().replace(QStringLiteral("<executable_name>"), program);
+            QStringLiteral("Usage: %1 [options]").arg(program) + text.mid(text.indexOf(QLatin1Char('\n')));
         return decision;
     }
     if (parser.isSet(versionOption)) {

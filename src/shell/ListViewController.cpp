@@ -129,7 +129,7 @@ void ListViewController::selectRow(const QModelIndex& index) {
     // In the wide layout the lesson opens beside the list: its row stays
     // marked, as the row of what the detail column shows.
     if (listModel->patternAt(index) != nullptr && showsLessonsBeside())
-        tableView()->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+        tableView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListViewController::showLesson(const Pattern& pattern, bool isFavorites) {

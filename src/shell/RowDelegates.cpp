@@ -105,20 +105,19 @@ QPixmap RowDelegate::difficultyPicture(const QString& name) const {
 
 QImage RowDelegate::forDarkBackground(const QImage& picture) {
     // The pictures are red bars and grey outlines for a light background.
-    // Inverting the whole picture would turn the red cyan; only the greys
-    // turn light, and the red becomes the dark appearance's red.
+    // Inverting the whole picture would turn the red cyan; the greys turn
+    // light instead, and the red becomes the dark appearance's red.
     QImage result = picture.convertToFormat(QImage::Format_ARGB32);
     const QColor red = systemRed(true);
+    const QColor outline(0xc7, 0xc7, 0xcc);
     for (int y = 0; y < result.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < result.width(); ++x) {
             const QColor pixel = QColor::fromRgba(line[x]);
             if (pixel.alpha() == 0)
                 continue;
-            if (pixel.hslSaturation() > 80)
-                line[x] = qRgba(red.red(), red.green(), red.blue(), pixel.alpha());
-            else
-                line[x] = qRgba(255 - pixel.red(), 255 - pixel.green(), 255 - pixel.blue(), pixel.alpha());
+            const QColor tint = pixel.hslSaturation() > 80 ? red : outline;
+            line[x] = qRgba(tint.red(), tint.green(), tint.blue(), pixel.alpha());
         }
     }
     return result;

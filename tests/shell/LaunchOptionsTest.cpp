@@ -48,8 +48,12 @@ TEST(LaunchOptions, EveryOptionTakesItsValueEitherWayAndMistakesStopTheProgram) 
         }
         EXPECT_FALSE(decision.options.has_value());
         EXPECT_EQ(decision.exitStatus, c.status);
-        EXPECT_TRUE(decision.standardError.startsWith(QString::fromUtf8(c.stderrText)))
-            << decision.standardError.toStdString();
+        if (*c.stderrText == '\0') {
+            EXPECT_TRUE(decision.standardError.isEmpty()) << decision.standardError.toStdString();
+        } else {
+            EXPECT_TRUE(decision.standardError.startsWith(QString::fromUtf8(c.stderrText)))
+                << decision.standardError.toStdString();
+        }
         if (c.status == 2) {
             EXPECT_TRUE(decision.standardError.contains(QStringLiteral("quintavo --help")));
         } else {
@@ -91,8 +95,8 @@ TEST(LaunchOptions, HelpVersionAndMistakesNeedNoDisplay) {
         EXPECT_EQ(program.exitCode(), c.status);
         const QString out = QString::fromUtf8(program.readAllStandardOutput());
         const QString err = QString::fromUtf8(program.readAllStandardError());
-        EXPECT_TRUE(out.startsWith(c.stdoutStart)) << out.toStdString();
-        EXPECT_TRUE(err.startsWith(c.stderrStart)) << err.toStdString();
+        EXPECT_TRUE(c.stdoutStart.isEmpty() ? out.isEmpty() : out.startsWith(c.stdoutStart)) << out.toStdString();
+        EXPECT_TRUE(c.stderrStart.isEmpty() ? err.isEmpty() : err.startsWith(c.stderrStart)) << err.toStdString();
     }
 }
 

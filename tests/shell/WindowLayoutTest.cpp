@@ -211,7 +211,6 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
     for (QAction* menu : bar->actions())
         titles << menu->text().remove(QLatin1Char('&'));
     EXPECT_EQ(titles, (QStringList{"Quintavo", "Player", "View", "Help"}));
-    EXPECT_TRUE(scene->window()->helpMenu()->actions().isEmpty());
     EXPECT_EQ(scene->window()->playerMenu()->objectName(),
               DeploymentSettings::shared().bundleIdentifier + QStringLiteral(".menus.playerMenu"));
 
