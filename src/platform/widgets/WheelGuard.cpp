@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -14,10 +15,13 @@ namespace quintavo {
 
 namespace {
 
+// Scroll bars are sliders too, but the wheel is theirs: a scroll area hands
+// its wheel to them.
 bool isSetting(const QObject* object) {
     return qobject_cast<const QAbstractSpinBox*>(object) != nullptr ||
            qobject_cast<const QComboBox*>(object) != nullptr ||
-           qobject_cast<const QAbstractSlider*>(object) != nullptr;
+           (qobject_cast<const QAbstractSlider*>(object) != nullptr &&
+            qobject_cast<const QScrollBar*>(object) == nullptr);
 }
 
 // One filter for the whole tree: it guards the settings it finds and watches
