@@ -412,7 +412,8 @@ TEST_F(CommandLine, TheCommandLineIsReadAsTheWindowProgramReadsIt) {
     for (const Case& c : cases) {
         const Outcome result = run(c.arguments);
         EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err.toStdString();
-        EXPECT_TRUE(result.err.startsWith(c.stderrText)) << c.name << ": " << result.err.toStdString();
+        EXPECT_TRUE(c.stderrText.isEmpty() ? result.err.isEmpty() : result.err.startsWith(c.stderrText))
+            << c.name << ": " << result.err.toStdString();
         if (c.exitCode == 0) {
             EXPECT_TRUE(result.out.startsWith(QStringLiteral("quintavo-cli "))) << result.out.toStdString();
         }
