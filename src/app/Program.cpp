@@ -44,7 +44,7 @@ Program::Program(QApplication& application, const Options& options)
       context{DataStore::shared(), *store, *progress, mainQueueScheduler()} {
     keepSynthesisOnItsThread();
     KeyValueStore& settings = *store;
-    AppDelegate::didFinishLaunching(application, *progress, settings);
+    AppDelegate::didFinishLaunching(application, *progress, settings, options.appearance);
     const DeploymentSettings& deployment = DeploymentSettings::shared();
     analytics->start(deployment.analyticsAppIdentifier, deployment.analyticsEndpoint);
 

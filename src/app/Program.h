@@ -33,6 +33,8 @@ public:
         QString journalPath;
         // The settings file; empty: the user's standard one.
         QString settingsPath;
+        // "light" or "dark" for this run only; empty: the stored setting, else the desktop's.
+        QString appearance;
     };
 
     Program(QApplication& application, const Options& options);

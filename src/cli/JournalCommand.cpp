@@ -54,11 +54,15 @@ QString journalReport(const QList<JournalEntry>& entries, QDate today, int days,
 
     const int streak = currentStreak(entries, today, zone);
     QString text;
-    text += QStringLiteral("Current streak: %1 %2\n").arg(streak).arg(streak == 1 ? "day" : "days");
-    text += (days == 1 ? QStringLiteral("Today:          %1\n")
-                       : QStringLiteral("Last %1 days:   %2\n").arg(days))
-                .arg(practiceTimeText(milliseconds(total)));
-    text += QStringLiteral("Last 7 days:    %1\n").arg(practiceTimeText(milliseconds(lastWeek)));
+    // The figures in one column, whatever the width of the period's label.
+    const auto field = [](const QString& label, const QString& value) {
+        return QStringLiteral("%1 %2\n").arg(label + QLatin1Char(':'), -15).arg(value);
+    };
+    text += field(QStringLiteral("Current streak"),
+                  QStringLiteral("%1 %2").arg(streak).arg(streak == 1 ? "day" : "days"));
+    text += field(days == 1 ? QStringLiteral("Today") : QStringLiteral("Last %1 days").arg(days),
+                  practiceTimeText(milliseconds(total)));
+    text += field(QStringLiteral("Last 7 days"), practiceTimeText(milliseconds(lastWeek)));
     text += QStringLiteral("\nMinutes per day:\n");
     constexpr int widest = 40;
     for (const DayMinutes& day : perDay) {

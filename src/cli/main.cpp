@@ -1,6 +1,7 @@
 // The command-line companion: looks into the catalogue, writes the MIDI file
 // that playback would play, renders it to audio and plays it, without a window.
 #include "CatalogueSummary.h"
+#include "CommandLineWords.h"
 #include "CommandResult.h"
 #include "DevicesCommand.h"
 #include "ExportCommand.h"
@@ -11,6 +12,7 @@
 #include "RenderCommand.h"
 #include "ScoreCommand.h"
 #include "catalogue/DataStore.h"
+#include "platform/BuildInfo.h"
 #include "platform/Console.h"
 #include "platform/KeyValueStore.h"
 #include "sound/AudioPlayback.h"
@@ -57,6 +59,7 @@ Commands:
   help                       this text
 
   --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
+  --version                  the version, then nothing else
 
 Options:
   --tempo N                  tempo, 30 to 300 beats per minute (default: the pattern's)
@@ -68,6 +71,9 @@ Options:
   --mute CHANNELS            comma-separated: lh, lf, rf, rh, metronome, bass
   --audio-driver NAME        play through this FluidSynth driver (pulseaudio, jack, alsa, ...)
   --audio-device NAME        play to this device of the driver (as `devices` lists them)
+
+Every option that takes a value takes it as the next word or after "=":
+--tempo 90 and --tempo=90 are the same.
 
 A pattern is named by its display name, its full identifier, or its name as
 `list` shows it ("Name — Artist"). An output file that is a link is written
@@ -138,20 +144,18 @@ int main(int argc, char** argv) {
     quintavo::keepSynthesisOnItsThread();
     // The words as bytes: QCoreApplication::arguments() decodes them, and a
     // file name that is not UTF-8 would come back as a different name.
-    QByteArrayList rawArguments;
-    bool verbose = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        // The layout override is for the window; the companion accepts and ignores it.
-        if (argument.startsWith("--idiom="))
-            continue;
-        if (argument == "--verbose") {
-            verbose = true;
-            continue;
-        }
-        rawArguments.append(argument);
+    QByteArrayList given;
+    for (int i = 1; i < argc; ++i)
+        given.append(QByteArray(argv[i]));
+    const cli::CommandLineWords words = cli::CommandLineWords::read(given);
+    if (!words.error.isEmpty())
+        return cli::report(cli::usageError, words.error);
+    if (words.version) {
+        std::printf("quintavo-cli %s (%s)\n", BuildInfo::version, BuildInfo::buildNumber);
+        return cli::succeeded;
     }
-    cli::setVerbose(verbose);
+    QByteArrayList rawArguments = words.words;
+    cli::setVerbose(words.verbose);
     printUnexpectedConditionsOnStandardError(true);
     QStringList arguments;
     for (const QByteArray& argument : rawArguments)
@@ -160,7 +164,9 @@ int main(int argc, char** argv) {
     if (!rawArguments.isEmpty())
         rawArguments.removeFirst();
 
-    if (command == QLatin1String("summary") && arguments.isEmpty()) {
+    if (command == QLatin1String("summary")) {
+        if (!arguments.isEmpty())
+            return cli::report(cli::usageError, QStringLiteral("summary takes no arguments"));
         std::fputs(qPrintable(catalogueSummary(DataStore::shared())), stdout);
         return cli::succeeded;
     }
@@ -175,8 +181,11 @@ int main(int argc, char** argv) {
         std::fputs(listing.toUtf8().constData(), stdout);
         return cli::succeeded;
     }
-    if (command == QLatin1String("show") && arguments.size() == 1)
+    if (command == QLatin1String("show")) {
+        if (arguments.size() != 1)
+            return cli::report(cli::usageError, QStringLiteral("show takes one pattern name"));
         return showPattern(arguments.first());
+    }
     if (command == QLatin1String("export"))
         return runPlaybackCommand(PlaybackOptions::Command::exportMidi, rawArguments);
     if (command == QLatin1String("render"))
@@ -202,6 +211,10 @@ int main(int argc, char** argv) {
         std::fputs(usage, stdout);
         return cli::succeeded;
     }
-    std::fputs(usage, stderr);
-    return cli::usageError;
+    if (command.startsWith(QLatin1Char('-')))
+        return cli::report(cli::usageError,
+                           QStringLiteral("unknown option \"%1\" (quintavo-cli help lists the commands and options)")
+                               .arg(command));
+    return cli::report(cli::usageError,
+                       QStringLiteral("unknown command \"%1\" (quintavo-cli help lists them)").arg(command));
 }

@@ -4,25 +4,21 @@
 #include "AudioOutputSection.h"
 #include "ElectronicKitSection.h"
 #include "NewsletterPrompt.h"
+#include "SettingsDialog.h"
 #include "ShellContext.h"
 
-#include "catalogue/DataStore.h"
 #include "journal/screen/JournalSettingsSection.h"
-#include "platform/BuildInfo.h"
-#include "platform/Bundle.h"
-#include "platform/FatalError.h"
+#include "platform/DeploymentSettings.h"
 #include "platform/widgets/AlertScreen.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
-#include "platform/widgets/SymbolImages.h"
+#include "platform/widgets/MessageBar.h"
 #include "platform/widgets/SystemColors.h"
 #include "progress/ProgressStore.h"
-#include "progress/StoreKeys.h"
 #include "sound/AudioPlayback.h"
 
-#include <QAction>
-#include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace quintavo {
 
@@ -33,9 +29,10 @@ void styleButton(QPushButton* button, bool destructive) {
     const QColor red = systemRed(dark);
     QColor fill = red;
     fill.setAlpha(dark ? 60 : 30);
-    // Rounded corners of 6 points, red text on a light red fill.
+    // Rounded corners of 6 points, red text on a light red fill; the
+    // keyboard's place is a red ring.
     button->setStyleSheet(QStringLiteral("QPushButton { border-radius: 6px; padding: 8px 16px; color: %1;"
-                                         " background: %2; border: none; font-weight: %3; }"
+                                         " background: %2; border: 2px solid transparent; font-weight: %3; }"
                                          "QPushButton:focus { border: 2px solid %1; }")
                               .arg(red.name(), fill.name(QColor::HexArgb),
                                    destructive ? QStringLiteral("600") : QStringLiteral("normal")));
@@ -45,40 +42,24 @@ void styleButton(QPushButton* button, bool destructive) {
 
 AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener, QWidget* parent)
     : Screen(parent), ui(std::make_unique<Ui::AboutViewController>()), context(context), open(std::move(opener)),
-      linkPolicy(DeploymentSettings::shared().linkRewrites) {
+      messages(new MessageBar(this)) {
     ui->setupUi(this);
     setObjectName(QStringLiteral("AboutViewController"));
-    setTitle(QStringLiteral("Quintavo"));
-    setPreferredContentSize({580, 860});
-    auto* close = new QAction(SymbolImages::icon(QStringLiteral("xmark")), tr("Close"), this);
-    close->setObjectName(QStringLiteral("done"));
-    connect(close, &QAction::triggered, this, &AboutViewController::done);
-    setRightItems({close});
-
-    ui->versionLabel->setText(versionText());
-    ui->groovesLabel->setText(QString::number(context.catalogue.grooveCount));
-    ui->exercisesLabel->setText(QString::number(context.catalogue.exerciseCount));
+    setTitle(tr("Settings"));
+    ui->layout->insertWidget(0, messages);
     ui->positionMarkerSwitch->setChecked(context.progress.showPositionMarker());
 
-    const auto credits = Bundle::pathForResource(QStringLiteral("credits"), QStringLiteral("html"));
-    if (!credits)
-        fatalStop("Couldn't load the credits page.", "AboutViewController");
-    // Only the credits file itself is readable by the page: no search paths.
-    ui->aboutInfoWebView->setSearchPaths({});
-    ui->aboutInfoWebView->setSource(QUrl::fromLocalFile(*credits), QTextDocument::HtmlResource);
-    connect(ui->aboutInfoWebView, &QTextBrowser::anchorClicked, this,
-            [this](const QUrl& address) { followLink(address, true); });
-
-    // The settings sections scroll between the facts and the credits, so a
-    // short window still shows both.
-    // Each section is there when the program has the part it sets up.
+    // Each page is there when the program has the part it sets up. A page
+    // is laid out to fit; none scrolls inside another.
     if (context.journal != nullptr)
-        ui->sections->addWidget(new JournalSettingsSection(*context.journal, this));
+        ui->pages->addTab(new JournalSettingsSection(*context.journal), tr("Journal"));
     if (context.engine != nullptr)
-        ui->sections->addWidget(new AudioOutputSection(context.store, *context.engine));
+        ui->pages->addTab(new AudioOutputSection(context.store, *context.engine), tr("Audio Output"));
     if (context.engine != nullptr && context.input != nullptr)
-        ui->sections->addWidget(new ElectronicKitSection(context.store, *context.input, *context.engine, this));
-    ui->sections->addStretch();
+        ui->pages->addTab(new ElectronicKitSection(context.store, *context.input, *context.engine),
+                          tr("Electronic Kit"));
+    for (int page = 1; page < ui->pages->count(); ++page)
+        ui->pages->widget(page)->setContentsMargins(24, 20, 24, 20);
 
     styleButton(ui->resetButton, true);
     styleButton(ui->newsletterButton, false);
@@ -93,30 +74,22 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
 AboutViewController::~AboutViewController() = default;
 
 void AboutViewController::present(Screen* from, ShellContext& context) {
-    auto* about = new AboutViewController(context, desktopUrlOpener());
-    from->presentSheet(about);
-}
-
-QString AboutViewController::versionText() const {
-    return QString::fromLatin1(BuildInfo::version) + QStringLiteral("  (") + QString::fromLatin1(BuildInfo::buildNumber)
-           + QLatin1Char(')');
-}
-
-QTextBrowser* AboutViewController::creditsView() const {
-    return ui->aboutInfoWebView;
+    SettingsDialog::showFor(from->window(), context);
 }
 
 SwitchControl* AboutViewController::positionMarkerSwitch() const {
     return ui->positionMarkerSwitch;
 }
 
-void AboutViewController::followLink(const QUrl& address, bool activatedLink) {
-    // Links inside the page are written absolute; a relative one is read
-    // against the page it sits in.
-    const QUrl absolute = address.isRelative() ? ui->aboutInfoWebView->source().resolved(address) : address;
-    const CreditsLinkPolicy::Decision decision = linkPolicy.decide(absolute, activatedLink);
-    if (decision.open)
-        open(*decision.open);
+QTabWidget* AboutViewController::pages() const {
+    return ui->pages;
+}
+
+bool AboutViewController::openAddress(const QUrl& address) {
+    const bool opened = open(address);
+    if (!opened)
+        messages->showMessage(unopenedAddressText(address));
+    return opened;
 }
 
 void AboutViewController::resetProgressButton() {
@@ -132,17 +105,17 @@ void AboutViewController::resetProgressButton() {
 }
 
 void AboutViewController::newsletterButton() {
-    presentAlert(makeNewsletterAlert(DeploymentSettings::shared().newsletterAddress, open));
+    presentAlert(makeNewsletterAlert(DeploymentSettings::shared().newsletterAddress,
+                                     [this](const QUrl& address) { return openAddress(address); }));
 }
 
 void AboutViewController::done() {
-    dismiss(true);
-}
-
-void AboutViewController::showEvent(QShowEvent* event) {
-    Screen::showEvent(event);
-    // Flash the scroll bar so it is clear the credits scroll.
-    ui->aboutInfoWebView->verticalScrollBar()->setValue(0);
+    // In its own window the screen closes that window; presented over
+    // another screen it is dismissed.
+    if (presentingScreen() == nullptr && window() != this)
+        window()->close();
+    else
+        dismiss(true);
 }
 
 void AboutViewController::hideEvent(QHideEvent* event) {

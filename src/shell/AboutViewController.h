@@ -1,13 +1,12 @@
 #pragma once
 
-#include "CreditsLinkPolicy.h"
 #include "ExternalLinks.h"
 
 #include "platform/widgets/Screen.h"
 
 #include <memory>
 
-class QTextBrowser;
+class QTabWidget;
 
 namespace Ui {
 class AboutViewController;
@@ -15,13 +14,15 @@ class AboutViewController;
 
 namespace quintavo {
 
+class MessageBar;
 class SwitchControl;
 struct ShellContext;
 
-// The settings screen: version and catalogue size, the position-marker
-// switch (stored when the screen goes away, by whatever route), resetting
-// all completion progress after a confirmation, the mailing-list offer, and
-// the credits page, whose links always leave through the desktop's opener.
+// The settings, as pages: General (the position-marker switch, stored when
+// the screen goes away by whatever route; resetting all completion progress
+// after a confirmation; the mailing-list offer), then one page for each part
+// of the program that has settings (journal, audio output, electronic kit).
+// An address no program could open is said in the screen's message bar.
 class AboutViewController : public Screen {
     Q_OBJECT
 
@@ -29,30 +30,28 @@ public:
     AboutViewController(ShellContext& context, UrlOpener opener, QWidget* parent = nullptr);
     ~AboutViewController() override;
 
-    // Presents a new settings screen over the screen, as a sheet.
+    // Opens the settings window of the screen's window.
     static void present(Screen* from, ShellContext& context);
 
-    QString versionText() const;
-    QTextBrowser* creditsView() const;
     SwitchControl* positionMarkerSwitch() const;
+    QTabWidget* pages() const;
+    MessageBar* messageBar() const { return messages; }
 
     // The button actions.
     void resetProgressButton();
     void newsletterButton();
     void done();
 
-    // The link policy applied to a navigation of the credits page.
-    void followLink(const QUrl& address, bool activatedLink);
-
 protected:
     void hideEvent(QHideEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
+    bool openAddress(const QUrl& address);
+
     std::unique_ptr<Ui::AboutViewController> ui;
     ShellContext& context;
     UrlOpener open;
-    CreditsLinkPolicy linkPolicy;
+    MessageBar* messages;
 };
 
 } // namespace quintavo

@@ -1,6 +1,5 @@
 #include "AppDelegate.h"
 
-#include "LaunchOptions.h"
 #include "ShellKeys.h"
 
 #include "platform/KeyValueStore.h"
@@ -59,11 +58,31 @@ class ShellStyle : public QProxyStyle {
 public:
     ShellStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
+    // The keyboard's place is plain to see on every control: a red ring,
+    // where Fusion draws a faint outline or nothing (flat tool buttons).
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameFocusRect) {
+            drawFocusRing(painter, option->rect);
+            return;
+        }
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element == CE_PushButtonBevel && (option->state & State_HasFocus))
+            drawFocusRing(painter, option->rect);
+    }
+
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override {
         const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
         if (control != CC_Slider || !slider || slider->orientation != Qt::Horizontal) {
             QProxyStyle::drawComplexControl(control, option, painter, widget);
+            if (control == CC_ToolButton && (option->state & State_HasFocus))
+                drawFocusRing(painter, option->rect);
             return;
         }
         const QRect groove = subControlRect(control, option, SC_SliderGroove, widget);
@@ -82,6 +101,15 @@ public:
         painter->restore();
     }
 
+    static void drawFocusRing(QPainter* painter, const QRect& rect) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(systemRed(Appearance::shared().isDark()), 2.0));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rect).adjusted(1.0, 1.0, -1.0, -1.0), 4.0, 4.0);
+        painter->restore();
+    }
+
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
         if (metric == PM_SliderLength || metric == PM_SliderThickness)
             return 24;
@@ -91,20 +119,21 @@ public:
 
 } // namespace
 
-bool AppDelegate::didFinishLaunching(QApplication& application, ProgressStore& progress, KeyValueStore& store) {
+bool AppDelegate::didFinishLaunching(QApplication& application, ProgressStore& progress, KeyValueStore& store,
+                                     const QString& appearance) {
     progress.registerDefaultSettings();
     // The audio session category of the phone platform has no counterpart
     // here: FluidSynth's driver always mixes with other programs' sound.
     store.setBool(ShellKey::barsApplyChromelessEverywhere, false);
-    if (const auto dark = forcedDarkAppearance(QApplication::arguments(),
-                                               store.object(QStringLiteral("appearance")).toString()))
+    if (const auto dark = forcedDarkAppearance(appearance, store.object(QStringLiteral("appearance")).toString()))
         Appearance::shared().force(dark);
     applyAppearance(application);
     return true;
 }
 
-std::optional<bool> AppDelegate::forcedDarkAppearance(const QStringList& arguments, const QString& storedAppearance) {
-    const QString choice = launchOption(arguments, QStringLiteral("appearance"), storedAppearance);
+std::optional<bool> AppDelegate::forcedDarkAppearance(const QString& commandLineAppearance,
+                                                      const QString& storedAppearance) {
+    const QString choice = commandLineAppearance.isEmpty() ? storedAppearance : commandLineAppearance;
     if (choice == QLatin1String("dark"))
         return true;
     if (choice == QLatin1String("light"))

@@ -22,11 +22,15 @@ public:
     // completion marks (this loads the catalogue), write the bar-appearance
     // switch false, and give the whole interface its look with red as the tint.
     // Returns true, as the platform expects.
-    static bool didFinishLaunching(QApplication& application, ProgressStore& progress, KeyValueStore& store);
+    // appearance is the command line's choice ("light", "dark"), empty when none was given.
+    static bool didFinishLaunching(QApplication& application, ProgressStore& progress, KeyValueStore& store,
+                                   const QString& appearance = {});
 
-    // Light or dark by force: "--appearance=dark|light" on the command line,
-    // else the stored setting "appearance"; nothing means the desktop's palette.
-    static std::optional<bool> forcedDarkAppearance(const QStringList& arguments, const QString& storedAppearance);
+    // Light or dark by force: the command line's choice ("dark", "light";
+    // empty when none was given), else the stored setting "appearance";
+    // nothing means the desktop's palette.
+    static std::optional<bool> forcedDarkAppearance(const QString& commandLineAppearance,
+                                                    const QString& storedAppearance);
 
     // The interface's look: Fusion, the light or dark palette with red as the
     // tint (highlight, links, checked controls) and the black slider track;

@@ -137,7 +137,7 @@ QVariant CatalogueListModel::rowData(const ListRow& row, int role) const {
         case HasRecordRole:
             return true;
         case Qt::AccessibleTextRole:
-            if (rowKind == RowKind::completion)
+            if (rowKind == RowKind::completion || rowKind == RowKind::practice)
                 return tr("%1, %2 patterns, %3 complete")
                     .arg(subGenre.name(), QString::number(total), completionPercentText(fraction));
             return tr("%1, %2 patterns").arg(subGenre.name(), QString::number(total));

@@ -5,6 +5,7 @@
 #include "platform/Console.h"
 #include "platform/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 
 namespace quintavo {
@@ -26,11 +27,20 @@ UrlOpener desktopUrlOpener() {
     return [](const QUrl& url) {
         if (!isOpenableExternally(url)) {
             consoleLine(QStringLiteral("❌ Not opening address: ") + url.toDisplayString());
-            return;
+            return false;
         }
-        if (!QDesktopServices::openUrl(url))
+        if (!QDesktopServices::openUrl(url)) {
             consoleLine(QStringLiteral("❌ No program opened: ") + url.toDisplayString());
+            return false;
+        }
+        return true;
     };
+}
+
+QString unopenedAddressText(const QUrl& address) {
+    return QCoreApplication::translate("Quintavo", "No browser or mail program opened %1. Copy the address to "
+                                                   "open it yourself.")
+        .arg(address.toDisplayString());
 }
 
 } // namespace quintavo

@@ -3,18 +3,35 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace quintavo {
 
-// A choice given on the command line as "--name=value" (the last one wins),
-// else the stored setting.
-inline QString launchOption(const QStringList& arguments, const QString& name, const QString& stored) {
-    QString choice = stored;
-    const QString option = QStringLiteral("--") + name + QLatin1Char('=');
-    for (const QString& argument : arguments) {
-        if (argument.startsWith(option))
-            choice = argument.mid(option.size());
-    }
-    return choice;
-}
+// What the window program was asked on its command line. Empty strings mean
+// the option was not given.
+struct LaunchOptions {
+    QString pattern;    // a pattern to open, by display name or identifier
+    QString idiom;      // "phone" or "desktop"
+    QString appearance; // "light" or "dark"
+    QString midiInput;  // a MIDI input for this run only
+    bool verbose = false;
+};
+
+// The outcome of reading the command line: options to run with, or a text
+// to print and a status to exit with at once (help, version, a mistake).
+struct LaunchDecision {
+    std::optional<LaunchOptions> options;
+    int exitStatus = 0;
+    QString standardOutput;
+    QString standardError;
+};
+
+// Reads the arguments (the program's name first) with QCommandLineParser, so
+// "--name value" and "--name=value" mean the same. Needs no QApplication:
+// the program decides before it opens a display, so --help and --version
+// work without one. Unknown options, stray words and values outside an
+// option's choices are mistakes (status 2). Qt's own options (-platform,
+// -style …) pass through for QApplication to take.
+LaunchDecision parseLaunchOptions(const QStringList& arguments);
 
 } // namespace quintavo

@@ -6,6 +6,7 @@
 #include "PatternsViewController.h"
 #include "RowDelegates.h"
 #include "ShellContext.h"
+#include "SidebarViewController.h"
 #include "SplitViewController.h"
 
 #include "catalogue/DataStore.h"
@@ -96,11 +97,20 @@ void ListViewController::reloadData() {
     const QModelIndex current = tableView()->currentIndex();
     const int section = current.parent().isValid() ? current.parent().row() : 0;
     const int row = current.row();
+    const bool marked = tableView()->selectionModel()->isSelected(current);
     listModel->setSections(buildSections());
-    // The keyboard keeps its place across reloads.
+    // The keyboard keeps its place across reloads, and the lesson shown
+    // beside the list keeps its mark.
     if (row >= 0)
         tableView()->setCurrentIndex(listModel->indexOf(section, row));
     tableView()->clearSelection();
+    if (marked && row >= 0 && showsLessonsBeside())
+        tableView()->selectionModel()->select(listModel->indexOf(section, row), QItemSelectionModel::Select);
+}
+
+bool ListViewController::showsLessonsBeside() const {
+    const auto* split = enclosing<SplitViewController>(this);
+    return split != nullptr && !split->isCollapsed();
 }
 
 void ListViewController::reloadTableViewDelayed() {
@@ -116,6 +126,10 @@ void ListViewController::selectRow(const QModelIndex& index) {
         return;
     tableView()->clearSelection();
     didSelect(index);
+    // In the wide layout the lesson opens beside the list: its row stays
+    // marked, as the row of what the detail column shows.
+    if (listModel->patternAt(index) != nullptr && showsLessonsBeside())
+        tableView()->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
 }
 
 void ListViewController::showLesson(const Pattern& pattern, bool isFavorites) {
@@ -138,6 +152,24 @@ void ListViewController::showEvent(QShowEvent* event) {
     if (auto* tabs = enclosing<TabContainer>(this))
         tabs->setTitle(listTitle());
     reloadData();
+    takeKeyboard();
+}
+
+void ListViewController::takeKeyboard() {
+    QTreeView* table = tableView();
+    // The arrow keys need a current row to start from.
+    if (!table->currentIndex().isValid() && listModel->rowCount() > 0) {
+        const QModelIndex first = listModel->index(0, 0);
+        table->setCurrentIndex(listModel->rowAt(first) ? first : listModel->indexOf(0, 0));
+        table->clearSelection();
+    }
+    // A list that comes into view takes the keys, so the arrows work without
+    // a click first; but not from the sidebar, whose arrows choose the list
+    // shown here and must go on moving in the sidebar.
+    const QWidget* focused = window()->focusWidget();
+    if (focused != nullptr && enclosing<SidebarViewController>(focused) != nullptr && focused->isVisible())
+        return;
+    table->setFocus(Qt::OtherFocusReason);
 }
 
 bool ListViewController::eventFilter(QObject* watched, QEvent* event) {

@@ -73,6 +73,11 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void takeKeyboard();
+    // Whether a chosen lesson opens in the column beside the list (the wide
+    // layout) rather than over it.
+    bool showsLessonsBeside() const;
+
     std::unique_ptr<Ui::ListViewController> ui;
     ShellContext& context;
     CatalogueListModel* listModel;

@@ -1,8 +1,9 @@
 #include "MainWindow.h"
 
-#include "AboutViewController.h"
+#include "HelpWindows.h"
 #include "LessonScreens.h"
 #include "SceneDelegate.h"
+#include "SettingsDialog.h"
 #include "ShellContext.h"
 #include "ShellKeys.h"
 
@@ -11,6 +12,7 @@
 #include "platform/Console.h"
 #include "platform/DeploymentSettings.h"
 #include "platform/KeyValueStore.h"
+#include "platform/widgets/MessageBar.h"
 #include "platform/widgets/Screen.h"
 
 #include <QAction>
@@ -21,6 +23,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -68,7 +71,20 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setRootScreen(Screen* screen) {
     root = screen;
-    setCentralWidget(screen);
+    // The bar pushes the screen down instead of covering its navigation bar.
+    auto* frame = new QWidget;
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(messageBar());
+    layout->addWidget(screen, 1);
+    setCentralWidget(frame);
+}
+
+MessageBar* MainWindow::messageBar() {
+    if (messages == nullptr)
+        messages = new MessageBar(this);
+    return messages;
 }
 
 void MainWindow::buildMenus() {
@@ -80,7 +96,7 @@ void MainWindow::buildMenus() {
     QAction* about = appMenu->addAction(tr("About Quintavo"));
     about->setObjectName(QStringLiteral("About"));
     about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, [this] { settings(); });
+    connect(about, &QAction::triggered, this, &MainWindow::about);
     patternSection = addGroup(appMenu, QStringLiteral("Pattern.Controls"));
     preferencesSection = addGroup(appMenu, QString());
     QAction* preferences = appMenu->addAction(tr("Preferences"));
@@ -113,6 +129,18 @@ void MainWindow::buildMenus() {
 
     aidMenu = bar->addMenu(tr("&Help"));
     aidMenu->setObjectName(QStringLiteral("Help"));
+    QAction* shortcuts = aidMenu->addAction(tr("Keyboard Shortcuts"));
+    shortcuts->setObjectName(QStringLiteral("KeyboardShortcuts"));
+    shortcuts->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Slash));
+    connect(shortcuts, &QAction::triggered, this, [this] { ShortcutsDialog::showFor(this, menuBar()); });
+    QAction* guide = aidMenu->addAction(tr("Quintavo Guide"));
+    guide->setObjectName(QStringLiteral("Guide"));
+    guide->setShortcut(QKeySequence::HelpContents);
+    connect(guide, &QAction::triggered, this, [this] { GuideDialog::showFor(this); });
+    aidMenu->addSeparator();
+    QAction* aboutAgain = aidMenu->addAction(tr("About Quintavo"));
+    aboutAgain->setObjectName(QStringLiteral("HelpAbout"));
+    connect(aboutAgain, &QAction::triggered, this, &MainWindow::about);
 }
 
 void MainWindow::rebuildMenus() {
@@ -136,8 +164,11 @@ void MainWindow::rebuildMenus() {
 }
 
 void MainWindow::settings() {
-    if (root)
-        AboutViewController::present(root, scene->shellContext());
+    SettingsDialog::showFor(this, scene->shellContext());
+}
+
+void MainWindow::about() {
+    AboutDialog::showFor(this, scene->shellContext());
 }
 
 void MainWindow::restoreRememberedGeometry() {

@@ -9,6 +9,7 @@ class QMenu;
 
 namespace quintavo {
 
+class MessageBar;
 class SceneDelegate;
 class Screen;
 
@@ -16,7 +17,8 @@ class Screen;
 // The menu bar holds the active lesson's three command lists — the player
 // commands where a File menu would be, the view commands in View, the pattern
 // commands in the Quintavo menu between "About Quintavo" and "Preferences…" —
-// and an empty Help menu; there are no Edit, Format, Services or Toolbar menus.
+// and the Help menu (keyboard shortcuts, guide, About); there are no Edit,
+// Format, Services or Toolbar menus.
 // Any screen's `settings:` reaches the window, which presents the settings.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -25,6 +27,7 @@ public:
     explicit MainWindow(SceneDelegate* scene);
     ~MainWindow() override;
 
+    // The root screen fills the window below the message bar.
     void setRootScreen(Screen* root);
     Screen* rootScreen() const { return root; }
 
@@ -41,13 +44,18 @@ public:
     static QSize fittingSize(QSize preferred, QSize minimum, const QRect& available);
     void rememberGeometry();
 
-    // Presents the settings screen over the root, as a sheet.
+    // Shows the settings in their own window beside this one.
     void settings();
+    // Shows the version and the credits in their own window.
+    void about();
 
     QMenu* applicationMenu() const { return appMenu; }
     QMenu* playerMenu() const { return playMenu; }
     QMenu* viewMenu() const { return shownMenu; }
     QMenu* helpMenu() const { return aidMenu; }
+
+    // Messages that matter, above the root screen until the user closes them.
+    MessageBar* messageBar();
 
 signals:
     void widthChanged(int width);
@@ -72,6 +80,7 @@ private:
     QAction* playerSection = nullptr;
     QAction* viewSection = nullptr;
     QPointer<PlayerCommands> menuCommands;
+    MessageBar* messages = nullptr;
     bool firstFrameWatched = false;
 };
 

@@ -9,10 +9,12 @@
 namespace quintavo {
 
 PracticeViewController::PracticeViewController(ShellContext& context, QWidget* parent)
-    : ListViewController(context, RowKind::practice, new PracticeTableViewCell(), parent) {
+    : ListViewController(context, RowKind::practice, new CompletionTableViewCell(), parent) {
     setTitle(tr("Practice"));
     setObjectName(QStringLiteral("PracticeViewController"));
-    // Counts do not change with completion marks: no completion observer here.
+    // Coordination and rudiments show how much of each is completed, as the
+    // grooves do, and follow the completion marks.
+    observeCompletion();
 }
 
 QList<ListSection> PracticeViewController::buildSections() const {

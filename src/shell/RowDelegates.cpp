@@ -70,12 +70,14 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const bool hovered = option.state & QStyle::State_MouseOver;
     if (selected || hovered) {
         QColor tint = systemRed(dark);
-        tint.setAlpha(selected ? (dark ? 70 : 40) : (dark ? 28 : 16));
+        tint.setAlpha(selected ? (dark ? 100 : 40) : (dark ? 36 : 16));
         painter->fillRect(rect, tint);
     }
-    if (selected && (option.state & QStyle::State_HasFocus)) {
-        // The keyboard's place: a red bar at the leading edge.
-        painter->fillRect(QRect(rect.left(), rect.top(), 4, rect.height()), systemRed(dark));
+    if (option.state & QStyle::State_HasFocus) {
+        // The keyboard's place, selected or not: a red ring round the row.
+        painter->setPen(QPen(systemRed(dark), 2.0));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rect).adjusted(2.0, 2.0, -2.0, -2.0), 6.0, 6.0);
     }
 
     // Separator under the row, inset like the text.
@@ -101,6 +103,38 @@ QPixmap RowDelegate::difficultyPicture(const QString& name) const {
     return picture;
 }
 
+QImage RowDelegate::forDarkBackground(const QImage& picture) {
+    // The pictures are red bars and grey outlines for a light background.
+    // Inverting the whole picture would turn the red cyan; the greys turn
+    // light instead, and the red becomes the dark appearance's red.
+    QImage result = picture.convertToFormat(QImage::Format_ARGB32);
+    const QColor red = systemRed(true);
+    const QColor outline(0xc7, 0xc7, 0xcc);
+    for (int y = 0; y < result.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < result.width(); ++x) {
+            const QColor pixel = QColor::fromRgba(line[x]);
+            if (pixel.alpha() == 0)
+                continue;
+            const QColor tint = pixel.hslSaturation() > 80 ? red : outline;
+            line[x] = qRgba(tint.red(), tint.green(), tint.blue(), pixel.alpha());
+        }
+    }
+    return result;
+}
+
+QPixmap RowDelegate::darkDifficultyPicture(const QString& name) const {
+    const QString key = name + QStringLiteral("|dark");
+    auto found = pictures.find(key);
+    if (found != pictures.end())
+        return *found;
+    const QPixmap light = difficultyPicture(name);
+    QPixmap dark = QPixmap::fromImage(forDarkBackground(light.toImage()));
+    dark.setDevicePixelRatio(light.devicePixelRatio());
+    pictures.insert(key, dark);
+    return dark;
+}
+
 QRect RowDelegate::paintTrailingMarks(QPainter* painter, const QRect& content, const QModelIndex& index) const {
     const bool dark = Appearance::shared().isDark();
     int right = content.right();
@@ -116,16 +150,8 @@ QRect RowDelegate::paintTrailingMarks(QPainter* painter, const QRect& content, c
         const QPixmap picture = difficultyPicture(difficulty);
         const QRect place(right - difficultySize.width() + 1, middle - difficultySize.height() / 2,
                           difficultySize.width(), difficultySize.height());
-        if (!picture.isNull()) {
-            if (dark) {
-                // The pictures are dark strokes for a light background.
-                QImage light = picture.toImage();
-                light.invertPixels(QImage::InvertRgb);
-                painter->drawImage(place, light);
-            } else {
-                painter->drawPixmap(place, picture);
-            }
-        }
+        if (!picture.isNull())
+            painter->drawPixmap(place, dark ? darkDifficultyPicture(difficulty) : picture);
     }
     right -= difficultySize.width() + 12;
     return QRect(content.left(), content.top(), right - content.left(), content.height());
@@ -199,16 +225,6 @@ void HitsTableViewCell::paintRow(QPainter* painter, const QRect& content, const 
     paintText(painter, QRect(text.left(), top, text.width(), bodyHeight), bodyFont(), labelColor(dark), name);
     paintText(painter, QRect(text.left(), top + bodyHeight + 2, text.width(), captionHeight), captionFont(),
               secondaryLabelColor(dark), secondary);
-}
-
-void PracticeTableViewCell::paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem&,
-                                     const QModelIndex& index) const {
-    const bool dark = Appearance::shared().isDark();
-    const QString count = index.data(CatalogueListModel::SecondaryTextRole).toString();
-    const int countWidth = QFontMetrics(bodyFont()).horizontalAdvance(count) + 4;
-    paintText(painter, content.adjusted(0, 0, -countWidth - 12, 0), bodyFont(), labelColor(dark),
-              index.data(Qt::DisplayRole).toString());
-    paintText(painter, content, bodyFont(), secondaryLabelColor(dark), count, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void PlainTableViewCell::paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem&,

@@ -24,6 +24,10 @@ public:
     static constexpr int margin = 16;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // A difficulty picture made for a light background, for a dark one:
+    // the grey outlines light, the red bars the dark appearance's red.
+    static QImage forDarkBackground(const QImage& picture);
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
@@ -36,6 +40,7 @@ protected:
     // row; returns what is left on the left.
     QRect paintTrailingMarks(QPainter* painter, const QRect& content, const QModelIndex& index) const;
     QPixmap difficultyPicture(const QString& name) const;
+    QPixmap darkDifficultyPicture(const QString& name) const;
 
     static void paintText(QPainter* painter, const QRect& rect, const QFont& font, const QColor& color,
                           const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
@@ -44,7 +49,8 @@ private:
     mutable QHash<QString, QPixmap> pictures;
 };
 
-// A sub-genre of the grooves: name, pattern count, completion bar and percentage.
+// A sub-genre of the grooves or of practice: name, pattern count, completion
+// bar and percentage.
 class CompletionTableViewCell : public RowDelegate {
     Q_OBJECT
 public:
@@ -84,17 +90,6 @@ class FavoritesTableViewCell : public HitsTableViewCell {
     Q_OBJECT
 public:
     using HitsTableViewCell::HitsTableViewCell;
-};
-
-// A practice sub-genre: name on the left, its pattern count on the right.
-class PracticeTableViewCell : public RowDelegate {
-    Q_OBJECT
-public:
-    using RowDelegate::RowDelegate;
-
-protected:
-    void paintRow(QPainter* painter, const QRect& content, const QStyleOptionViewItem& option,
-                  const QModelIndex& index) const override;
 };
 
 // A technique lesson: its name only.

@@ -1,6 +1,5 @@
 #include "SceneDelegate.h"
 
-#include "LaunchOptions.h"
 #include "LessonScreens.h"
 #include "ListViewController.h"
 #include "MainWindow.h"
@@ -14,7 +13,7 @@
 #include "platform/Bundle.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"
-#include "platform/widgets/Hud.h"
+#include "platform/widgets/MessageBar.h"
 #include "platform/widgets/NavigationStack.h"
 #include "platform/widgets/TabContainer.h"
 
@@ -55,8 +54,8 @@ SceneDelegate::~SceneDelegate() {
     delete sceneWindow;
 }
 
-LayoutIdiom SceneDelegate::idiomFrom(const QStringList& arguments, const QString& storedIdiom) {
-    const QString choice = launchOption(arguments, QStringLiteral("idiom"), storedIdiom);
+LayoutIdiom SceneDelegate::idiomFrom(const QString& commandLineIdiom, const QString& storedIdiom) {
+    const QString choice = commandLineIdiom.isEmpty() ? storedIdiom : commandLineIdiom;
     if (choice == QLatin1String("phone"))
         return LayoutIdiom::phone;
     if (choice == QLatin1String("desktop") || choice == QLatin1String("pad"))
@@ -119,12 +118,16 @@ MainWindow* SceneDelegate::setUp(bool show, std::optional<QSize> size) {
     if (show) {
         sceneWindow->show();
         // A settings file that could not be read or written is told once, in
-        // a HUD over the window, also when it happened before the window.
+        // the window's message bar, where it stays until dismissed; also when
+        // it happened before the window.
         QPointer<MainWindow> window = sceneWindow;
+        // A problem with the stored settings or the journal stays in the
+        // window's message bar until dismissed, also one met before there
+        // was a window.
         if (context.problems)
             context.problems->listen(sceneWindow, [window](const StoreProblem& problem) {
                 if (window)
-                    Hud::show(window, problem.userText, HudAnimation::failure);
+                    window->messageBar()->showMessage(problem.userText);
             });
         countLaunch();
     }

@@ -39,7 +39,9 @@ public:
     SceneDelegate(ShellContext& context, LayoutIdiom idiom, QObject* parent = nullptr);
     ~SceneDelegate() override;
 
-    static LayoutIdiom idiomFrom(const QStringList& arguments, const QString& storedIdiom);
+    // The layout: the command line's choice ("phone", "desktop"; empty when
+    // none was given), else the stored setting; anything else is automatic.
+    static LayoutIdiom idiomFrom(const QString& commandLineIdiom, const QString& storedIdiom);
 
     // Creates the window and its layouts at the remembered size, else
     // `size`, else the preferred size as far as the screen has room for it;

@@ -392,6 +392,43 @@ TEST_F(CommandLine, ListShowsGenresSubGenresAndPatterns) {
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("no genre or sub-genre named \"Polka Fusion\"")));
 }
 
+// Mistakes on the command line are named on stderr with status 2; --version
+// answers alone; both forms of an option make the same file.
+TEST_F(CommandLine, TheCommandLineIsReadAsTheWindowProgramReadsIt) {
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        QString stderrText;
+    };
+    const std::vector<Case> cases{
+        {"unknown command", {"polka"}, 2, "quintavo-cli: unknown command \"polka\""},
+        {"unknown option", {"--polka"}, 2, "quintavo-cli: unknown option \"--polka\""},
+        {"summary with a word", {"summary", "extra"}, 2, "quintavo-cli: summary takes no arguments"},
+        {"flag with a value", {"journal", "--csv=1"}, 2, "quintavo-cli: --csv takes no value"},
+        {"bad layout", {"summary", "--idiom", "tv"}, 2, "quintavo-cli: --idiom takes phone or desktop"},
+        {"version", {"--version"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err.toStdString();
+        EXPECT_TRUE(c.stderrText.isEmpty() ? result.err.isEmpty() : result.err.startsWith(c.stderrText))
+            << c.name << ": " << result.err.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(result.out.startsWith(QStringLiteral("quintavo-cli "))) << result.out.toStdString();
+        }
+    }
+
+    const QString spaced = outputFile(QStringLiteral("spaced.mid"));
+    const QString joined = outputFile(QStringLiteral("joined.mid"));
+    ASSERT_EQ(run({"export", realPattern().name(), "--tempo", "90", "-o", spaced}).exitCode, 0);
+    ASSERT_EQ(run({"export", realPattern().name(), "--tempo=90", "-o", joined}).exitCode, 0);
+    QFile first(spaced);
+    QFile second(joined);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly) && second.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), second.readAll());
+}
+
 // `devices` lists what opens, with its devices, and why the rest does not;
 // play takes a driver and a device by those names.
 TEST_F(CommandLine, DevicesAndPlayAgreeOnTheOutputs) {

@@ -52,7 +52,7 @@ TEST(JournalCommand, TheReportShowsTheStreakTheDaysAndThePatternsOfThePeriod) {
                                       entryAt(at(19, 9), 40), entryAt(at(20, 9), 10)};
     const QString report = cli::journalReport(entries, QDate(2026, 5, 20), 3, berlin);
     EXPECT_EQ(report, QStringLiteral("Current streak: 3 days\n"
-                                     "Last 3 days:   1 h 10 min\n"
+                                     "Last 3 days:    1 h 10 min\n"
                                      "Last 7 days:    1 h 10 min\n"
                                      "\n"
                                      "Minutes per day:\n"
@@ -83,6 +83,23 @@ TEST(JournalCommand, TheReportLeavesTheFileAsItWas) {
         EXPECT_NE(printed.find(sessions), std::string::npos) << printed;
         EXPECT_EQ(fileBytes(file), before);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), filesBefore);
+    }
+}
+
+TEST(JournalCommand, TheFiguresAtTheTopStandInOneColumnForAnyPeriod) {
+    const QTimeZone berlin(QByteArrayLiteral("Europe/Berlin"));
+    const QList<JournalEntry> entries{entryAt(QDateTime(QDate(2026, 5, 20), QTime(9, 0), berlin), 40)};
+    for (const int days : {1, 3, 7, 10, 56, cli::JournalOptions::mostDays}) {
+        SCOPED_TRACE(days);
+        const QStringList lines =
+            cli::journalReport(entries, QDate(2026, 5, 20), days, berlin).split(QLatin1Char('\n')).mid(0, 3);
+        ASSERT_EQ(lines.size(), 3);
+        // Each figure starts where the streak's does, right after a label's colon and spaces.
+        const qsizetype column = lines.first().indexOf(QLatin1Char(':')) + 2;
+        for (const QString& line : lines) {
+            EXPECT_EQ(line.at(column - 1), QLatin1Char(' ')) << qPrintable(line);
+            EXPECT_NE(line.at(column), QLatin1Char(' ')) << qPrintable(line);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "catalogue/DataStore.h"
 #include "fills/FillViewController.h"
 #include "journal/JournalCsv.h"
+#include "journal/screen/JournalCharts.h"
 #include "journal/screen/JournalRecorder.h"
 #include "journal/screen/JournalSettingsSection.h"
 #include "journal/screen/JournalViewController.h"
@@ -19,12 +20,14 @@
 #include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineSeries>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -386,6 +389,44 @@ TEST(JournalScreen, TheSettingsRowOpensTheJournal) {
     section->openButton()->click();
     EXPECT_NE(qobject_cast<JournalViewController*>(settings.presentedScreen()), nullptr);
     settings.dismiss(false);
+}
+
+// The tempo plot's time axis names each day once, at its midnight, however
+// short or long the span of the sessions.
+TEST(JournalScreen, TheTempoPlotLabelsEachDayOnce) {
+    const QDateTime start(QDate(2026, 12, 13), QTime(9, 30));
+    struct Case {
+        const char* name;
+        QList<qint64> hoursAfterStart;
+        int mostLabels;
+    };
+    const Case cases[] = {
+        {"one session", {0}, 3},
+        {"two sessions a day apart", {0, 26}, 4},
+        {"three days", {0, 5, 24, 49}, 5},
+        {"two months", {0, 24 * 30, 24 * 60}, 8},
+        {"over a year", {0, 24 * 400}, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<TempoPoint> points;
+        for (const qint64 hours : c.hoursAfterStart)
+            points.append({start.addSecs(hours * 3600), 90, std::nullopt});
+        std::unique_ptr<QChart> chart(JournalCharts::tempoOverTime(points, false));
+        auto* axis = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(axis, nullptr);
+        const QStringList labels = axis->categoriesLabels();
+        EXPECT_GE(labels.size(), 3);
+        EXPECT_LE(labels.size(), c.mostLabels);
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << labels.join(", ").toStdString();
+        for (const QString& label : labels) {
+            const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(axis->endValue(label)));
+            EXPECT_EQ(at.time(), QTime(0, 0)) << label.toStdString();
+        }
+        // Every session lies inside the axis.
+        EXPECT_LE(axis->min(), qreal(points.first().at.toMSecsSinceEpoch()));
+        EXPECT_GE(axis->max(), qreal(points.last().at.toMSecsSinceEpoch()));
+    }
 }
 
 } // namespace

@@ -4,16 +4,21 @@
 #include "shell/CreditsLinkPolicy.h"
 #include "shell/ExternalLinks.h"
 #include "shell/GroovesViewController.h"
+#include "shell/SettingsDialog.h"
 #include "shell/SwitchControl.h"
 
 #include "platform/DeploymentSettings.h"
 #include "platform/widgets/AlertScreen.h"
 #include "platform/widgets/Hud.h"
+#include "platform/widgets/MessageBar.h"
 #include "platform/widgets/NavigationStack.h"
 #include "progress/StoreKeys.h"
 
 #include <QPointer>
 #include <QSignalSpy>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 
 namespace quintavo {
@@ -78,7 +83,10 @@ TEST(ExternalLinks, OnlyWebAndMailAddressesLeaveTheProgram) {
 class AboutScreen : public ShellFixture {
 protected:
     AboutViewController* open() {
-        auto* about = new AboutViewController(context, [this](const QUrl& url) { opened.append(url); });
+        auto* about = new AboutViewController(context, [this](const QUrl& url) {
+            opened.append(url);
+            return browserOpens;
+        });
         host.resize(800, 700);
         host.show();
         host.presentSheet(about, false);
@@ -88,13 +96,13 @@ protected:
 
     Screen host;
     QList<QUrl> opened;
+    bool browserOpens = true;
 };
 
-TEST_F(AboutScreen, ShowsVersionCountsAndTheStoredSwitchWhichItStoresOnClose) {
+TEST_F(AboutScreen, ShowsTheStoredSwitchWhichItStoresOnClose) {
     for (bool stored : {false, true}) {
         progress.setShowPositionMarker(stored);
         AboutViewController* about = open();
-        EXPECT_TRUE(about->versionText().contains(QStringLiteral("  (")));
         EXPECT_EQ(about->positionMarkerSwitch()->isChecked(), stored);
         about->positionMarkerSwitch()->click();
         EXPECT_EQ(progress.showPositionMarker(), stored) << "stored only when the screen goes";
@@ -142,9 +150,47 @@ TEST_F(AboutScreen, ResetClearsEveryCompletionListAfterConfirmation) {
     EXPECT_EQ(huds.first()->text(), QStringLiteral("Done"));
 }
 
-TEST_F(AboutScreen, CreditLinksNeverNavigateInside) {
+TEST_F(AboutScreen, TheSettingsAreInAWindowOfTheirOwnThatReturnCloses) {
+    QWidget window;
+    window.show();
+    SettingsDialog* dialog = SettingsDialog::showFor(&window, context);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_EQ(SettingsDialog::showFor(&window, context), dialog) << "one per window";
+    // The journal's, audio output's and kit's settings are pages, not one long column.
+    EXPECT_GE(dialog->settings()->pages()->count(), 2);
+    EXPECT_EQ(dialog->findChildren<QScrollArea*>().size(), 0);
+
+    QPointer<SettingsDialog> shown(dialog);
+    dialog->settings()->positionMarkerSwitch()->setFocus();
+    QTest::keyClick(dialog->settings()->positionMarkerSwitch(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return !shown; }));
+}
+
+TEST_F(AboutScreen, AMailingListSignUpNoProgramOpenedIsSaidInTheWindow) {
+    browserOpens = false;
     AboutViewController* about = open();
-    QTextBrowser* credits = about->creditsView();
+    about->newsletterButton();
+    auto* alert = qobject_cast<AlertScreen*>(about->presentedScreen());
+    ASSERT_NE(alert, nullptr);
+    QPointer<AlertScreen> shown(alert);
+    alert->choose(0);
+    ASSERT_TRUE(waitFor([&] { return !shown || !shown->isVisible(); }));
+    EXPECT_EQ(opened, QList<QUrl>{DeploymentSettings::shared().newsletterAddress});
+    EXPECT_EQ(about->messageBar()->messages(),
+              QStringList{unopenedAddressText(DeploymentSettings::shared().newsletterAddress)});
+}
+
+TEST_F(AboutScreen, AboutShowsTheVersionAndCreditsWhoseLinksNeverNavigateInside) {
+    QWidget window;
+    AboutDialog about(context, [this](const QUrl& url) {
+        opened.append(url);
+        return browserOpens;
+    }, &window);
+    EXPECT_TRUE(AboutDialog::versionText().contains(QStringLiteral("  (")));
+    QTextBrowser* credits = about.creditsView();
     const QUrl page = credits->source();
     ASSERT_TRUE(page.isLocalFile());
     EXPECT_FALSE(credits->toPlainText().isEmpty());
@@ -154,6 +200,11 @@ TEST_F(AboutScreen, CreditLinksNeverNavigateInside) {
     settle();
     EXPECT_EQ(opened, (QList<QUrl>{store.replacement, QUrl(QStringLiteral("https://www.qt.io/"))}));
     EXPECT_EQ(credits->source(), page);
+    EXPECT_TRUE(about.messageBar()->messages().isEmpty());
+
+    browserOpens = false;
+    emit credits->anchorClicked(QUrl(QStringLiteral("https://www.qt.io/")));
+    EXPECT_EQ(about.messageBar()->messages(), QStringList{unopenedAddressText(QUrl(QStringLiteral("https://www.qt.io/")))});
 }
 
 } // namespace

@@ -7,9 +7,11 @@
 #include "shell/LessonScreens.h"
 #include "shell/PatternsViewController.h"
 #include "shell/PracticeViewController.h"
+#include "shell/RowDelegates.h"
 #include "shell/TechniqueViewController.h"
 
 #include "catalogue/Constants.h"
+#include "platform/Bundle.h"
 #include "platform/widgets/NavigationStack.h"
 #include "progress/StoreKeys.h"
 
@@ -96,15 +98,22 @@ TEST_F(CatalogueLists, GroovesShowCompletionAndFollowTheNotification) {
                 2.0f / float(subGenre.patterns.size()), 1e-6);
 }
 
-TEST_F(CatalogueLists, OnlyThePracticeListIgnoresCompletionChanges) {
+// Coordination and rudiments show their completion as the grooves do.
+TEST_F(CatalogueLists, ThePracticeListShowsCompletionAndFollowsIt) {
     auto* practice = open<PracticeViewController>();
-    QSignalSpy practiceResets(practice->model(), &QAbstractItemModel::modelReset);
-    auto* hits = new HitsViewController(context);
-    NavigationStack hitsStack(hits);
-    QSignalSpy hitsResets(hits->model(), &QAbstractItemModel::modelReset);
+    const SubGenre& rudiments = catalogue().genres.at(K::practiceGenreOffset + 1).subGenres.at(0);
+    EXPECT_EQ(practice->model()->indexOf(1, 0).data(CatalogueListModel::CompletionTextRole).toString(),
+              QStringLiteral("0%"));
+    QSignalSpy resets(practice->model(), &QAbstractItemModel::modelReset);
+    for (const Pattern& pattern : rudiments.patterns)
+        progress.setComplete(pattern, true);
     emit progress.completionChanged();
-    EXPECT_EQ(practiceResets.count(), 0);
-    EXPECT_EQ(hitsResets.count(), 1);
+    EXPECT_EQ(resets.count(), 1);
+    const QModelIndex row = practice->model()->indexOf(1, 0);
+    EXPECT_EQ(row.data(CatalogueListModel::CompletionTextRole).toString(), QStringLiteral("100%"));
+    EXPECT_TRUE(row.data(Qt::AccessibleTextRole).toString().endsWith(QStringLiteral("100% complete")));
+    auto* delegate = qobject_cast<CompletionTableViewCell*>(practice->tableView()->itemDelegate());
+    EXPECT_NE(delegate, nullptr) << "the rows draw the completion bar";
 }
 
 TEST_F(CatalogueLists, PatternRowsShowDifficultyAndCompletedMark) {
@@ -147,11 +156,12 @@ TEST_F(CatalogueLists, ChoosingASubGenrePushesItsPatternsWithTheGenreName) {
     }
 }
 
+// A shown list has the keys and a current row: no click first.
 TEST_F(CatalogueLists, TheKeyboardOpensTheCurrentRow) {
     auto* hits = open<HitsViewController>();
     QTreeView* table = hits->tableView();
-    table->setFocus();
-    table->setCurrentIndex(hits->model()->index(0, 0));
+    EXPECT_EQ(stack->focusWidget(), table);
+    EXPECT_EQ(table->currentIndex(), hits->model()->index(0, 0));
     QTest::keyClick(table, Qt::Key_Down);
     QTest::keyClick(table, Qt::Key_Return);
     ASSERT_EQ(stack->count(), 2);
@@ -160,6 +170,47 @@ TEST_F(CatalogueLists, TheKeyboardOpensTheCurrentRow) {
     EXPECT_EQ(shown->pattern, &catalogue().genres.at(4).subGenres.first().patterns.at(1));
     EXPECT_FALSE(shown->isFavorites);
     EXPECT_TRUE(stack->topScreen()->hidesBottomBarWhenPushed());
+}
+
+TEST_F(CatalogueLists, APushedListTakesTheKeysFromTheListBehind) {
+    auto* grooves = open<GroovesViewController>();
+    EXPECT_EQ(stack->focusWidget(), grooves->tableView());
+    EXPECT_EQ(grooves->tableView()->currentIndex(), grooves->model()->indexOf(0, 0)) << "a row, not a header";
+    QTest::keyClick(grooves->tableView(), Qt::Key_Return);
+    ASSERT_EQ(stack->count(), 2);
+    settle();
+    auto* patterns = qobject_cast<ListViewController*>(stack->topScreen());
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(stack->focusWidget(), patterns->tableView());
+    EXPECT_TRUE(patterns->tableView()->currentIndex().isValid());
+}
+
+// In the dark appearance the difficulty bars stay red and the outlines turn
+// light; inverting the picture made the bars cyan.
+TEST(DifficultyPictures, StayRedOnADarkBackground) {
+    const auto path = Bundle::pathForResource(QStringLiteral("difficulty3"), QStringLiteral("png"));
+    ASSERT_TRUE(path.has_value());
+    const QImage light(*path);
+    ASSERT_FALSE(light.isNull());
+    const QImage dark = RowDelegate::forDarkBackground(light);
+    int red = 0;
+    int outline = 0;
+    for (int y = 0; y < dark.height(); ++y)
+        for (int x = 0; x < dark.width(); ++x) {
+            const QColor before = light.pixelColor(x, y);
+            const QColor after = dark.pixelColor(x, y);
+            if (before.alpha() < 128)
+                continue;
+            if (before.hslSaturation() > 80) {
+                ++red;
+                EXPECT_TRUE(after.hslHue() < 20 || after.hslHue() > 340) << x << "," << y;
+            } else {
+                ++outline;
+                EXPECT_GT(after.lightness(), 127) << x << "," << y;
+            }
+        }
+    EXPECT_GT(red, 0);
+    EXPECT_GT(outline, 0);
 }
 
 class Favorites : public CatalogueLists {

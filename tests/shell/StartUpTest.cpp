@@ -7,11 +7,14 @@
 
 #include "platform/widgets/AlertScreen.h"
 #include "platform/widgets/Appearance.h"
+#include "platform/widgets/MessageBar.h"
 #include "platform/widgets/SystemColors.h"
 
 #include <QApplication>
 #include <QPalette>
 #include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
 
 namespace quintavo {
 namespace {
@@ -72,10 +75,9 @@ TEST_F(StartUp, LaunchingPrunesStaleFavoritesAndResetsTheBarSwitch) {
 
 TEST_F(StartUp, TheAppearanceIsForcedFromTheCommandLineThenTheSetting) {
     EXPECT_EQ(AppDelegate::forcedDarkAppearance({}, {}), std::nullopt);
-    EXPECT_EQ(AppDelegate::forcedDarkAppearance({QStringLiteral("--appearance=dark")}, {}), true);
+    EXPECT_EQ(AppDelegate::forcedDarkAppearance(QStringLiteral("dark"), {}), true);
     EXPECT_EQ(AppDelegate::forcedDarkAppearance({}, QStringLiteral("light")), false);
-    EXPECT_EQ(AppDelegate::forcedDarkAppearance({QStringLiteral("--appearance=light")}, QStringLiteral("dark")),
-              false);
+    EXPECT_EQ(AppDelegate::forcedDarkAppearance(QStringLiteral("light"), QStringLiteral("dark")), false);
 }
 
 TEST_F(StartUp, TheNewsletterOfferOpensTheSignUpAddress) {
@@ -84,7 +86,10 @@ TEST_F(StartUp, TheNewsletterOfferOpensTheSignUpAddress) {
     Screen host;
     host.show();
     for (int choice : {1, 0}) {
-        AlertScreen* alert = makeNewsletterAlert(address, [&](const QUrl& url) { opened.append(url); });
+        AlertScreen* alert = makeNewsletterAlert(address, [&](const QUrl& url) {
+            opened.append(url);
+            return true;
+        });
         EXPECT_EQ(alert->title(), QStringLiteral("Quintavo Mailing List"));
         ASSERT_EQ(alert->actions().size(), 2);
         EXPECT_EQ(alert->actions().at(0).title, QStringLiteral("Sign up"));
@@ -97,6 +102,33 @@ TEST_F(StartUp, TheNewsletterOfferOpensTheSignUpAddress) {
         settle();
     }
     EXPECT_EQ(opened, QList<QUrl>{address}) << "Cancel opens nothing";
+}
+
+// At start-up the offer is a notice in the window's bar, not a modal alert:
+// the lesson keeps the keyboard. A sign-up no program opened says so there.
+TEST_F(StartUp, TheNewsletterNoticeWaitsInTheBarAndSaysWhenNoBrowserOpened) {
+    const QUrl address(QStringLiteral("https://quintavo.app/newsletter"));
+    for (const bool browserOpens : {true, false}) {
+        SCOPED_TRACE(browserOpens);
+        MessageBar bar;
+        bar.show();
+        QList<QUrl> opened;
+        offerNewsletter(&bar, address, [&](const QUrl& url) {
+            opened.append(url);
+            return browserOpens;
+        });
+        ASSERT_EQ(bar.messages().size(), 1);
+        EXPECT_TRUE(bar.messages().first().startsWith(QStringLiteral("Quintavo Mailing List: By signing up here")));
+        const auto buttons = bar.findChildren<QPushButton*>(QStringLiteral("MessageBarAction"));
+        ASSERT_EQ(buttons.size(), 2);
+        EXPECT_EQ(buttons.at(0)->text(), QStringLiteral("Sign up"));
+        EXPECT_EQ(buttons.at(1)->text(), QStringLiteral("Cancel"));
+        QSignalSpy changed(&bar, &MessageBar::messagesChanged);
+        buttons.at(0)->click();
+        ASSERT_TRUE(changed.wait(1000));
+        EXPECT_EQ(opened, QList<QUrl>{address});
+        EXPECT_EQ(bar.messages(), browserOpens ? QStringList{} : QStringList{unopenedAddressText(address)});
+    }
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "ShellFixture.h"
 
-#include "shell/AboutViewController.h"
+#include "shell/HelpWindows.h"
 #include "shell/FavoritesViewController.h"
 #include "shell/GroovesViewController.h"
 #include "shell/HitsViewController.h"
 #include "shell/LessonScreens.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneDelegate.h"
+#include "shell/SettingsDialog.h"
 #include "shell/SidebarViewController.h"
 
 #include "lesson/LessonViewController.h"
@@ -16,7 +17,11 @@
 #include "platform/widgets/NavigationStack.h"
 
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QMenuBar>
+#include <QTextBrowser>
+#include <QTreeWidget>
 #include <QTreeView>
 
 namespace quintavo {
@@ -125,6 +130,25 @@ TEST_F(WindowLayout, ChoosingAPatternChangesTheLessonInPlaceOrPushesWhenCollapse
     EXPECT_EQ(LessonScreens::shown(lesson)->pattern, &hit(2)) << "the hidden lesson column is left alone";
 }
 
+// In the wide layout the list marks the row of the lesson beside it, and a
+// list the sidebar's keys bring up leaves the keys in the sidebar.
+TEST_F(WindowLayout, TheLessonBesideTheListKeepsItsRowMarkedAndTheSidebarItsKeys) {
+    setUp(1280);
+    auto* sidebarList = scene->sidebar()->findChild<QAbstractItemView*>();
+    ASSERT_NE(sidebarList, nullptr);
+    sidebarList->setFocus();
+    scene->sidebar()->didSelectItem(3);
+    settle();
+    EXPECT_EQ(scene->window()->focusWidget(), sidebarList);
+    auto* hits = listColumn<HitsViewController>();
+    ASSERT_NE(hits, nullptr);
+    hits->selectRow(hits->model()->index(2, 0));
+    const QModelIndexList marked{hits->model()->index(2, 0)};
+    EXPECT_EQ(hits->tableView()->selectionModel()->selectedRows(), marked);
+    hits->reloadData();
+    EXPECT_EQ(hits->tableView()->selectionModel()->selectedRows(), marked);
+}
+
 TEST_F(WindowLayout, TheStartUpCollapseDoesNothing) {
     setUp(700);
     ASSERT_TRUE(scene->splitViewController()->isCollapsed());
@@ -214,19 +238,19 @@ TEST_F(WindowLayout, ForcedDesktopNeverCollapses) {
 
 TEST_F(WindowLayout, TheIdiomComesFromTheCommandLineThenTheSetting) {
     struct Case {
-        QStringList arguments;
+        QString commandLine;
         QString stored;
         LayoutIdiom expected;
     };
     const Case cases[] = {
         {{}, {}, LayoutIdiom::automatic},
-        {{QStringLiteral("--idiom=phone")}, {}, LayoutIdiom::phone},
+        {QStringLiteral("phone"), {}, LayoutIdiom::phone},
         {{}, QStringLiteral("phone"), LayoutIdiom::phone},
-        {{QStringLiteral("--idiom=desktop")}, QStringLiteral("phone"), LayoutIdiom::desktop},
-        {{QStringLiteral("--idiom=tv")}, {}, LayoutIdiom::automatic},
+        {QStringLiteral("desktop"), QStringLiteral("phone"), LayoutIdiom::desktop},
+        {{}, QStringLiteral("tv"), LayoutIdiom::automatic},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SceneDelegate::idiomFrom(c.arguments, c.stored), c.expected) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(SceneDelegate::idiomFrom(c.commandLine, c.stored), c.expected) << c.commandLine.toStdString();
 }
 
 TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
@@ -236,7 +260,6 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
     for (QAction* menu : bar->actions())
         titles << menu->text().remove(QLatin1Char('&'));
     EXPECT_EQ(titles, (QStringList{"Quintavo", "Player", "View", "Help"}));
-    EXPECT_TRUE(scene->window()->helpMenu()->actions().isEmpty());
     EXPECT_EQ(scene->window()->playerMenu()->objectName(),
               DeploymentSettings::shared().bundleIdentifier + QStringLiteral(".menus.playerMenu"));
 
@@ -282,10 +305,55 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
     EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     preferences->trigger();
-    Screen* presented = scene->rootScreen()->presentedScreen();
-    ASSERT_NE(presented, nullptr);
-    EXPECT_NE(qobject_cast<AboutViewController*>(presented), nullptr);
-    scene->rootScreen()->dismiss(false);
+    EXPECT_EQ(scene->rootScreen()->presentedScreen(), nullptr) << "the settings are no sheet";
+    auto* settings = scene->window()->findChild<SettingsDialog*>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isWindow());
+    EXPECT_TRUE(settings->isVisible());
+    settings->close();
+    settle();
+}
+
+// Help holds the shortcuts list, read from the menus' own actions, the guide
+// and About.
+TEST_F(WindowLayout, TheHelpMenuListsEveryShortcutShowsTheGuideAndAbout) {
+    setUp(1280);
+    QStringList entries;
+    for (QAction* action : scene->window()->helpMenu()->actions())
+        entries << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    EXPECT_EQ(entries, (QStringList{"Keyboard Shortcuts", "Quintavo Guide", "|", "About Quintavo"}));
+
+    const QList<ShortcutRow> rows = shortcutRows(scene->window()->menuBar());
+    const auto find = [&rows](const QString& command) {
+        for (const ShortcutRow& row : rows)
+            if (row.command == command)
+                return row;
+        return ShortcutRow{};
+    };
+    EXPECT_EQ(find(QStringLiteral("Preferences")).keys, QKeySequence(Qt::CTRL | Qt::Key_Comma).toString(QKeySequence::NativeText));
+    EXPECT_EQ(find(QStringLiteral("Practice Journal")).menu, QStringLiteral("View"));
+    // Every command in the menus with a key is listed, the lesson's too.
+    int withKeys = 0;
+    for (QMenu* menu : scene->window()->menuBar()->findChildren<QMenu*>())
+        for (QAction* action : menu->actions())
+            withKeys += !action->isSeparator() && action->menu() == nullptr && !action->shortcut().isEmpty();
+    EXPECT_EQ(rows.size(), withKeys);
+    EXPECT_FALSE(find(QStringLiteral("Play")).keys.isEmpty());
+
+    scene->window()->helpMenu()->actions().at(0)->trigger();
+    auto* shortcuts = scene->window()->findChild<ShortcutsDialog*>();
+    ASSERT_NE(shortcuts, nullptr);
+    EXPECT_NE(shortcuts->list()->currentItem(), nullptr) << "the arrow keys work at once";
+    shortcuts->close();
+
+    scene->window()->helpMenu()->actions().at(1)->trigger();
+    auto* guide = scene->window()->findChild<GuideDialog*>();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->findChild<QTextBrowser*>()->toPlainText().contains(QStringLiteral("Quintavo guide")));
+    guide->close();
+
+    scene->window()->helpMenu()->actions().at(3)->trigger();
+    EXPECT_NE(scene->window()->findChild<AboutDialog*>(), nullptr);
     settle();
 }
 
@@ -295,8 +363,10 @@ TEST_F(WindowLayout, TheGearOfAnyListOpensTheSettings) {
     ASSERT_NE(grooves, nullptr);
     ASSERT_EQ(grooves->rightItems().size(), 1);
     grooves->rightItems().first()->trigger();
-    EXPECT_NE(qobject_cast<AboutViewController*>(scene->rootScreen()->presentedScreen()), nullptr);
-    scene->rootScreen()->dismiss(false);
+    auto* settings = scene->window()->findChild<SettingsDialog*>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    settings->close();
     settle();
 }
 

@@ -62,7 +62,7 @@ QAction* menuCommand(QMenu* menu, const QString& title) {
 TEST(TypicalRoad, BrowsePlayMarkAndKeepAFavorite) {
     // The program as a user starts it, with a journal in a folder of its own.
     QTemporaryDir journalFolder;
-    Program program(*qApp, {{}, journalFolder.filePath(QStringLiteral("journal.sqlite")), {}});
+    Program program(*qApp, {{}, journalFolder.filePath(QStringLiteral("journal.sqlite")), {}, {}});
     ShellContext& context = program.shellContext();
     SceneDelegate scene(context, LayoutIdiom::automatic);
     MainWindow* window = scene.setUp(true, QSize(1280, 800));

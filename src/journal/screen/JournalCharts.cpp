@@ -8,7 +8,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
-#include <QDateTimeAxis>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -59,6 +58,36 @@ void roundTicks(QValueAxis* axis, double low, double high) {
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(first);
     axis->setTickInterval(step);
+}
+
+// The days of the sessions, each day's label once at its midnight: a time
+// axis with evenly spaced ticks would repeat a day's date when the span is
+// only a few days long. Every day is labelled up to a week; beyond, every
+// n-th day so that at most seven labels stand side by side.
+QCategoryAxis* dayAxis(const QList<TempoPoint>& points) {
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    QDate first = QDate::currentDate();
+    QDate last = first;
+    if (!points.isEmpty()) {
+        first = points.first().at.toLocalTime().date();
+        last = points.last().at.toLocalTime().date();
+    }
+    // A single day still gets a readable span around it.
+    first = first.addDays(-1);
+    last = last.addDays(1);
+    const qint64 days = first.daysTo(last);
+    const qint64 step = std::max<qint64>(1, (days + 6) / 7);
+    const auto midnight = [](QDate day) { return static_cast<qreal>(day.startOfDay().toMSecsSinceEpoch()); };
+    axis->setStartValue(midnight(first));
+    // Past most of a year a day and month could come round again.
+    const QString format = days > 300 ? QStringLiteral("d MMM yyyy") : QStringLiteral("d MMM");
+    for (qint64 day = 0; day <= days; day += step) {
+        const QDate date = first.addDays(day);
+        axis->append(QLocale().toString(date, format), midnight(date));
+    }
+    axis->setRange(midnight(first), midnight(last));
+    return axis;
 }
 
 } // namespace
@@ -152,19 +181,7 @@ QChart* tempoOverTime(const QList<TempoPoint>& points, bool dark) {
     chart->addSeries(tempo);
     chart->addSeries(tempoDots);
 
-    auto* time = new QDateTimeAxis;
-    time->setFormat(QStringLiteral("d MMM"));
-    time->setTickCount(5);
-    if (!points.isEmpty()) {
-        QDateTime first = points.first().at.toLocalTime();
-        QDateTime last = points.last().at.toLocalTime();
-        // A single session still gets a readable span around it.
-        if (first.secsTo(last) < 24 * 3600) {
-            first = first.addDays(-1);
-            last = last.addDays(1);
-        }
-        time->setRange(first, last);
-    }
+    QCategoryAxis* time = dayAxis(points);
     styleAxis(time, dark);
     chart->addAxis(time, Qt::AlignBottom);
     tempo->attachAxis(time);
