@@ -6,6 +6,7 @@
 #include "catalogue/DataStore.h"
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Localization.h"
+#include "platform/Console.h"
 #include "shell/LaunchOptions.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneDelegate.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
         return decision.exitStatus;
     }
     const quintavo::LaunchOptions& options = *decision.options;
+    // The engine's detail lines (every bar, the sound font's bytes) only when asked for.
+    quintavo::setConsoleDetail(options.verbose);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quintavo"));

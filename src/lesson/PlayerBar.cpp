@@ -3,6 +3,7 @@
 #include "NoAudioOutputNotice.h"
 #include "TempoField.h"
 #include "platform/widgets/Hud.h"
+#include "platform/widgets/MessageBar.h"
 #include "platform/widgets/Screen.h"
 #include "platform/widgets/SymbolImages.h"
 
@@ -100,7 +101,12 @@ void PlayerBar::showNoSound(const QString& text, const std::optional<AudioOutput
     setSymbol(QStringLiteral("play.fill"), controls.playSymbolPointSize);
     if (!screen)
         return;
-    Hud::show(screen, text, HudAnimation::failure);
+    // A failure that matters stays in the window's message bar until the
+    // drummer dismisses it; without one (a screen on its own) a HUD tells it.
+    if (auto* bar = screen->window()->findChild<MessageBar*>())
+        bar->showMessage(text);
+    else
+        Hud::show(screen, text, HudAnimation::failure);
     if (!problem || settings == nullptr)
         return;
     QPointer<PlayerBar> self(this);

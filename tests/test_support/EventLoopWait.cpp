@@ -18,6 +18,10 @@ bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds) {
     // about to sleep: the one moment to look without polling.
     const QMetaObject::Connection idle = QObject::connect(
         QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            // Objects let go of (deleteLater) by the test's own code before
+            // this loop started are only deleted when asked for here, as
+            // the test's condition may wait for exactly that.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             if (condition())
                 loop.quit();
         });

@@ -47,8 +47,4 @@ QString testClipPath() {
     return QStringLiteral(QUINTAVO_TEST_DATA_DIR "/clip.mov");
 }
 
-bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds) {
-    return test::waitUntil(condition, limitMilliseconds);
-}
-
 } // namespace quintavo::test

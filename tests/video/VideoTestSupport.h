@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventLoopWait.h"
+
 #include "catalogue/Pattern.h"
 
 #include <QByteArray>
