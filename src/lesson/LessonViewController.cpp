@@ -228,7 +228,9 @@ void LessonViewController::viewDidLoad() {
     ui->lessonLayout->setStretchFactor(notationImage, 2);
     notationImage->setMinimumHeight(60);
     notationImage->setMaximumHeight(220);
-    drumSetView->setMinimumHeight(150);
+    // The kit gives way first in a small window: the player bar keeps the
+    // height its wrapped lines need.
+    drumSetView->setMinimumHeight(60);
     playerToolbar->setFrameShape(QFrame::NoFrame);
     playerToolbar->setAutoFillBackground(true);
     for (QPushButton* button : {leftHandButton, leftFootButton, rightFootButton, rightHandButton, metronomeButton,
