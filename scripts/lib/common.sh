@@ -11,7 +11,7 @@ QUINTAVO_BUILD_DIR=${QUINTAVO_BUILD_DIR:-$QUINTAVO_ROOT/build}
 # otherwise pull in the JACK 1 library that conflicts with the jackd2 server
 # the tests start.
 QUINTAVO_PACKAGES=(
-    g++ cmake ninja-build pkg-config
+    g++ cmake ninja-build pkg-config lld
     qt6-base-dev
     libplist-dev
     libfluidsynth-dev jackd2 libjack-jackd2-dev

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -105,6 +106,36 @@ TEST(MessageBar, AnActionRunsOnceAndClosesItsMessage) {
     EXPECT_EQ(signUps, 1);
     EXPECT_EQ(window.bar->messages(), QStringList{QStringLiteral("The settings could not be saved")});
     EXPECT_TRUE(window.field->hasFocus());
+}
+
+// A long notice wraps onto as many lines as the window's width needs, and
+// every line shows: the bar grows with the text, in a main window as in any
+// layout, also after the window narrows.
+TEST(MessageBar, ShowsEveryLineOfALongMessage) {
+    QMainWindow window;
+    auto* frame = new QWidget;
+    auto* layout = new QVBoxLayout(frame);
+    auto* bar = new MessageBar;
+    layout->addWidget(bar);
+    layout->addWidget(new QLineEdit, 1);
+    window.setCentralWidget(frame);
+    window.resize(900, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    QString text;
+    for (int sentence = 0; sentence < 8; ++sentence)
+        text += QStringLiteral("You will hear about new lessons and live workshops, and get a video. ");
+    bar->showMessage(text, MessageKind::notice, {{QStringLiteral("Sign up"), [] {}}});
+    for (const int width : {900, 600}) {
+        window.resize(width, 500);
+        QTest::qWait(20);
+        auto* label = bar->findChild<QLabel*>(QStringLiteral("MessageBarText"));
+        ASSERT_NE(label, nullptr);
+        const int needed = label->heightForWidth(label->width());
+        EXPECT_GT(needed, 2 * label->fontMetrics().height()) << width;
+        EXPECT_GE(label->height(), needed) << width;
+    }
 }
 
 } // namespace

@@ -28,8 +28,9 @@ MessageBar::MessageBar(QWidget* parent) : QWidget(parent), rows(new QVBoxLayout(
     setObjectName(QStringLiteral("MessageBar"));
     setFocusPolicy(Qt::NoFocus);
     // Its rows' wrapped text decides its height, and the screen below gives
-    // way: a message that matters is never cut short.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // way: a message that matters is never cut short. A fixed policy would
+    // cap the height at the size hint, which is one line's.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +116,11 @@ QWidget* MessageBar::makeRow(const Message& message, qsizetype waiting) {
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setFocusPolicy(Qt::NoFocus);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A new policy drops the height-for-width flag that word wrap set, and
+    // without it the row keeps one line's height whatever the text needs.
+    QSizePolicy textPolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    textPolicy.setHeightForWidth(true);
+    label->setSizePolicy(textPolicy);
     layout->addWidget(label, 1);
 
     // The text is captured, not the row: the rows are rebuilt when one
