@@ -121,7 +121,6 @@ void VideoPlayerView::setUpPlayer(const QString& file) {
     playerItem = QUrl::fromLocalFile(file);
     player->setSource(*playerItem);
 
-    ui->toolbar->raise();
     applyToolbarMaterial();
     // The lesson screen offers no drum kit for technique lessons.
     ui->showDrumSetButton->setVisible(!pattern || pattern->genreName != techniqueGenre);
@@ -263,7 +262,9 @@ void VideoPlayerView::drumSetButtonPressed() {
 }
 
 void VideoPlayerView::applyToolbarMaterial() {
-    // A translucent bar over the picture, as light or dark as the window.
+    // The bar sits below the picture, never over it: in a small window the
+    // video's own notation row runs along its bottom edge. It is as light or
+    // dark as the window.
     const bool dark = isDarkAppearance(this);
     ui->toolbar->setStyleSheet(
         dark ? QStringLiteral("QFrame#toolbar { background-color: rgba(30, 30, 30, 200); "
