@@ -13,12 +13,15 @@
 #include "EventLoopWait.h"
 
 #include <QApplication>
+#include <QTest>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace quintavo {
 namespace {
@@ -33,38 +36,47 @@ bool isShown(double completion) {
     return completion >= 0.0 && completion <= 1.0;
 }
 
-// The real program's road: the lesson screen opens the fills player as a
-// sheet, the fills player plays through FluidSynth (its file driver), and
-// during the fill bar the marker runs over the fill's page while the groove's
-// marker is hidden.
-TEST(FillsEndToEnd, FillPageMarkerRunsDuringTheFillBar) {
+// The real program's road: the lesson screen in a window opens the fills
+// player as a sheet, and the fills player plays through FluidSynth (its file
+// driver).
+class FillsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("QUINTAVO_AUDIO_DRIVER", "file");
+        qputenv("QUINTAVO_AUDIO_FILE", "/dev/null");
+        store.registerDefaultSettings();
+        services.engine = &engine;
+        services.store = &store;
+        ASSERT_FALSE(groove.identifier.isEmpty());
+        lesson = new LessonViewController(services);
+        openFillsOnRequest(*lesson, services);
+        lesson->pattern = groove;
+        window = std::make_unique<NavigationStack>(lesson);
+        window->resize(1280, 800);
+        window->show();
+        QApplication::processEvents();
+
+        lesson->openFills();
+        ASSERT_TRUE(runUntil([&] {
+            fills = qobject_cast<FillViewController*>(lesson->presentedScreen());
+            return fills != nullptr && fills->isVisible() && fills->currentPageMarker() != nullptr;
+        }));
+    }
+
     QTemporaryDir settingsFolder;
-    qputenv("QUINTAVO_AUDIO_DRIVER", "file");
-    qputenv("QUINTAVO_AUDIO_FILE", "/dev/null");
-    KeyValueStore settings(settingsFolder.filePath(QStringLiteral("settings.json")));
-    ProgressStore store(settings, DataStore::shared());
-    store.registerDefaultSettings();
+    KeyValueStore settings{settingsFolder.filePath(QStringLiteral("settings.json"))};
+    ProgressStore store{settings, DataStore::shared()};
     AudioPlayback engine;
     PracticeServices services;
-    services.engine = &engine;
-    services.store = &store;
-
     const Pattern& groove = shippedPatternWithFills(1);
-    ASSERT_FALSE(groove.identifier.isEmpty());
-    auto* lesson = new LessonViewController(services);
-    openFillsOnRequest(*lesson, services);
-    lesson->pattern = groove;
-    NavigationStack window(lesson);
-    window.resize(1280, 800);
-    window.show();
-    QApplication::processEvents();
-
-    lesson->openFills();
+    LessonViewController* lesson = nullptr;
+    std::unique_ptr<NavigationStack> window;
     FillViewController* fills = nullptr;
-    ASSERT_TRUE(runUntil([&] {
-        fills = qobject_cast<FillViewController*>(lesson->presentedScreen());
-        return fills != nullptr && fills->isVisible() && fills->currentPageMarker() != nullptr;
-    }));
+};
+
+// During the fill bar the marker runs over the fill's page while the
+// groove's marker is hidden.
+TEST_F(FillsEndToEnd, FillPageMarkerRunsDuringTheFillBar) {
     EXPECT_EQ(fills->userTempo(), groove.tempo);
 
     fills->playButtonAction();
@@ -81,10 +93,29 @@ TEST(FillsEndToEnd, FillPageMarkerRunsDuringTheFillBar) {
     })) << "the fill page's marker did not move";
 
     // Closing the lesson stops the fills player too.
-    window.hide();
+    window->hide();
     QApplication::processEvents();
     EXPECT_FALSE(engine.isPlaying());
     EXPECT_FALSE(fills->isPlaybackTimerRunning());
+}
+
+// A drummer who switches to another program and back, by the lesson's
+// window, finds Space playing the fills player in front of it, never the
+// lesson behind it.
+TEST_F(FillsEndToEnd, SpaceAfterComingBackToTheWindowPlaysTheFills) {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == &elsewhere; }));
+
+    window->activateWindow();
+    ASSERT_TRUE(runUntil([&] { return QApplication::activeWindow() == fills->window(); }));
+    QWindow* focused = QGuiApplication::focusWindow();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return engine.isPlaying(); }));
+    EXPECT_TRUE(fills->isPlaybackTimerRunning());
+    EXPECT_FALSE(lesson->isPositionTimerRunning());
 }
 
 } // namespace

@@ -125,6 +125,12 @@ void PresentationWindow::appear(bool animated, std::function<void()> completion)
     show();
     raise();
     activateWindow();
+    // A window manager hands the activation to the window the user picked,
+    // also when a modal sheet covers it; its keys then reach the screen
+    // behind (Space would play the lesson under the fills player). The
+    // sheet takes the activation on, as a desktop's dialogs do.
+    if (presentationStyle != Style::popover && presenter)
+        presenter->window()->installEventFilter(this);
     fade(0.0, 1.0, animated, [completion = std::move(completion)] {
         if (completion)
             completion();
@@ -142,6 +148,18 @@ void PresentationWindow::disappear(bool animated, std::function<void()> completi
         if (completion && presenter)
             QTimer::singleShot(0, presenter.data(), completion);
     });
+}
+
+bool PresentationWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && presenter && watched == presenter->window() && isVisible() &&
+        !closingOnRequest)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && !closingOnRequest) {
+                raise();
+                activateWindow();
+            }
+        });
+    return QWidget::eventFilter(watched, event);
 }
 
 void PresentationWindow::closeEvent(QCloseEvent* event) {
