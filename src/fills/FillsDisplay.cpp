@@ -1,6 +1,7 @@
 #include "FillsDisplay.h"
 
 #include "catalogue/IntegerText.h"
+#include "platform/Bundle.h"
 #include "platform/FatalError.h"
 
 
@@ -24,8 +25,13 @@ QString fillPictureBaseName(const QString& patternName) {
 }
 
 QString fillPictureName(const Pattern& pattern, int index) {
-    return pattern.subGenreName() + QLatin1Char('-') + fillPictureBaseName(pattern.name()) +
-           QStringLiteral(" f") + QString::number(index + 1);
+    const QString number = QStringLiteral(" f") + QString::number(index + 1);
+    // A pattern that keeps fills of its own among numbered siblings that
+    // share theirs has pictures under its own name.
+    const QString own = pattern.subGenreName() + QLatin1Char('-') + pattern.name() + number;
+    if (Bundle::pathForResource(own, QStringLiteral("png")))
+        return own;
+    return pattern.subGenreName() + QLatin1Char('-') + fillPictureBaseName(pattern.name()) + number;
 }
 
 } // namespace quintavo::FillsDisplay

@@ -331,7 +331,11 @@ TEST_F(ShippedCatalogue, PatternsSharingFillPicturesHaveIdenticalFills) {
     for (const ShippedPattern& shipped : patterns) {
         if (!shipped.pattern->fills || shipped.pattern->fills->isEmpty())
             continue;
-        const QString picture = shipped.subGenre->identifier + "-" + fillPictureName(shipped.pattern->name());
+        // A pattern with fills of its own has its pictures under its own name.
+        const QString own = shipped.pattern->subGenreName() + "-" + shipped.pattern->name();
+        const QString picture = Bundle::pathForResource(own + " f1", "png")
+                                    ? own
+                                    : shipped.subGenre->identifier + "-" + fillPictureName(shipped.pattern->name());
         const Pattern*& first = firstByPicture[picture];
         if (first == nullptr)
             first = shipped.pattern;

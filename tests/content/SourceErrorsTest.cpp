@@ -236,14 +236,6 @@ INSTANTIATE_TEST_SUITE_P(
              "which "
              "do not divide into 1 bar of 3 beats evenly (per bar: 6 steps for eighths, 12 for sixteenths, 9 "
              "for triplets)"}},
-        ErrorCase{"SharedFillPicturesWithDifferentFills",
-                  "00Rock & Pop",
-                  "subgenre: 01Test\npattern: 01Funk 1\ntempo: 90\ndifficulty: 1\n> A.\ngroove:\n hh x\nfill "
-                  "1:\n sn x\n"
-                  "pattern: 02Funk 2\ntempo: 90\ndifficulty: 1\n> B.\ngroove:\n hh x\nfill 1:\n tom x\n",
-                  {"t.drums:10: 'Funk 2' shares its fill pictures with 'Funk 1' (fill name 'Funk') but its "
-                   "fills or "
-                   "crash differ; write 'fills from: 01Funk 1'"}},
         ErrorCase{"OddBassLineOnATwoBarPattern",
                   "00Rock & Pop",
                   HEAD "bars: 2\ngroove:\n hh xx\nbass: 3\n E1/1 E1/1 E1/1\n",

@@ -39,6 +39,15 @@ fill 1:
   sn xxxxxxxxxxxxxxxx
 fill 2:
   sn x-x-x-x-x-x-x-x-
+pattern: 04Funk 3
+tempo: 96
+difficulty: 2
+> Three, on the ride, with fills that keep the ride.
+groove:
+  ride xxxxxxxx
+fill 1:
+  ride xxxx----
+  sn   ----xxxx
 pattern: 03Son Clave 2-3
 tempo: 96
 difficulty: 2
@@ -64,6 +73,8 @@ groove:
   sn xxxxxxxxxxxxxxxx
 )";
 
+// Numbered patterns share the first one's fill pictures when they play its
+// fills; one with fills of its own has them under its own name.
 TEST(NotationCatalogue, NamesPatternsAndSharedFillsAsTheScreensLookThemUp) {
     ContentSource content;
     content.directory = QStringLiteral("content");
@@ -73,8 +84,9 @@ TEST(NotationCatalogue, NamesPatternsAndSharedFillsAsTheScreensLookThemUp) {
     const NotationCatalogue catalogue = notationCatalogue(content);
     ASSERT_TRUE(catalogue.diagnostics.isEmpty()) << qPrintable(catalogue.diagnostics.first().text());
     EXPECT_EQ(pictureNames(catalogue),
-              (QStringList{"Funk-Funk 1", "Funk-Funk 2", "Funk-Funk f1", "Funk-Funk f2", "Funk-Son Clave 2-3",
-                           "Funk-Son Clave 2-3 f1", "Roll Rudiments-Single Stroke Roll"}));
+              (QStringList{"Funk-Funk 1", "Funk-Funk 2", "Funk-Funk 3", "Funk-Funk 3 f1", "Funk-Funk f1",
+                           "Funk-Funk f2", "Funk-Son Clave 2-3", "Funk-Son Clave 2-3 f1",
+                           "Roll Rudiments-Single Stroke Roll"}));
     for (const NotationPicture& picture : catalogue.pictures)
         EXPECT_EQ(picture.source.fullSticking, picture.resourceName.startsWith(QLatin1String("Roll")))
             << qPrintable(picture.resourceName);

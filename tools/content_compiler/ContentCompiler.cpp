@@ -111,7 +111,6 @@ private:
                   [](const CompiledPattern& a, const CompiledPattern& b) {
                       return identifierLess(a.identifier, b.identifier);
                   });
-        checkSharedFills(compiled);
         return compiled;
     }
 
@@ -143,28 +142,6 @@ private:
             return;
         }
         seen.insert(key, Place{file, line});
-    }
-
-    // Patterns whose names differ only in a trailing number show the same
-    // fill pictures, so the fills they play must be the same too.
-    void checkSharedFills(const CompiledSubGenre& subGenre) {
-        QHash<QString, const CompiledPattern*> firstByBaseName;
-        for (const CompiledPattern& pattern : subGenre.patterns) {
-            if (pattern.fills.isEmpty())
-                continue;
-            const QString baseName = fillBaseName(pattern.name());
-            const CompiledPattern*& first = firstByBaseName[baseName];
-            if (first == nullptr) {
-                first = &pattern;
-                continue;
-            }
-            if (pattern.fills != first->fills || pattern.crash != first->crash)
-                report(pattern.file, pattern.line,
-                       QStringLiteral(
-                           "'%1' shares its fill pictures with '%2' (fill name '%3') but its fills or "
-                           "crash differ; write 'fills from: %4'")
-                           .arg(pattern.name(), first->name(), baseName, first->identifier));
-        }
     }
 
     void sortCatalogue() {
@@ -242,6 +219,21 @@ CompileResult compileContentDirectory(const QString& directory) {
     Diagnostics readingFaults;
     const ContentSource content = readContentDirectory(directory, readingFaults);
     return compileContent(content, readingFaults);
+}
+
+QString fillPictureBaseName(const CompiledSubGenre& subGenre, const CompiledPattern& pattern) {
+    // Patterns whose names differ only in a trailing number ("Funk 1" …
+    // "Funk 5") share one set of fill pictures, filed under the name without
+    // the number, as long as they play the fills of the first of them; one
+    // that keeps its own fills (a ride groove among hi-hat ones) has its
+    // pictures under its own name.
+    const QString baseName = fillBaseName(pattern.name());
+    for (const CompiledPattern& sibling : subGenre.patterns) {
+        if (sibling.fills.isEmpty() || fillBaseName(sibling.name()) != baseName)
+            continue;
+        return sibling.fills == pattern.fills && sibling.crash == pattern.crash ? baseName : pattern.name();
+    }
+    return baseName;
 }
 
 } // namespace quintavo

@@ -27,4 +27,8 @@ struct CompileResult {
 CompileResult compileContent(const ContentSource& content, const Diagnostics& readingFaults = {});
 CompileResult compileContentDirectory(const QString& directory);
 
+// The name a pattern's fill pictures are filed under, "<name> f1" … (the
+// sub-genre's patterns in catalogue order).
+QString fillPictureBaseName(const CompiledSubGenre& subGenre, const CompiledPattern& pattern);
+
 } // namespace quintavo

@@ -4,6 +4,7 @@
 #include "ContentDirectory.h"
 #include "ContentRules.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
@@ -35,9 +36,19 @@ const QList<Grid>& fillGrids(const PatternSource& pattern, const SubGenreSource&
 
 NotationCatalogue notationCatalogue(const ContentSource& content) {
     NotationCatalogue catalogue;
-    catalogue.diagnostics = compileContent(content).diagnostics;
+    const CompileResult compiled = compileContent(content);
+    catalogue.diagnostics = compiled.diagnostics;
     if (!catalogue.diagnostics.isEmpty())
         return catalogue;
+    // Fill pictures are named from the compiled catalogue, where the
+    // borrowed fills have been copied in and can be compared.
+    QHash<QString, QString> fillNames;
+    for (const CompiledGenre& genre : compiled.catalogue.genres)
+        for (const CompiledSubGenre& subGenre : genre.subGenres)
+            for (const CompiledPattern& pattern : subGenre.patterns)
+                fillNames.insert(genre.identifier + QLatin1Char('/') + subGenre.identifier + QLatin1Char('/') +
+                                     pattern.identifier,
+                                 fillPictureBaseName(subGenre, pattern));
     QSet<QString> names;
     const auto add = [&](const QString& name, const NotationSource& source) {
         if (!names.contains(name)) {
@@ -70,7 +81,11 @@ NotationCatalogue notationCatalogue(const ContentSource& content) {
                 source.grid = *pattern.groove;
                 add(subGenreName + QLatin1Char('-') + patternName(pattern), source);
                 const QList<Grid>& fills = fillGrids(pattern, subGenre);
-                const QString fillName = subGenreName + QLatin1Char('-') + fillBaseName(patternName(pattern));
+                const QString fillName =
+                    subGenreName + QLatin1Char('-') +
+                    fillNames.value(genre.identifier + QLatin1Char('/') + subGenre.identifier + QLatin1Char('/') +
+                                        pattern.identifier,
+                                    fillBaseName(patternName(pattern)));
                 for (qsizetype index = 0; index < fills.size(); ++index) {
                     source.grid = fills[index];
                     add(fillName + QStringLiteral(" f%1").arg(index + 1), source);
