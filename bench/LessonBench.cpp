@@ -218,11 +218,17 @@ void BM_PlayingAgainstTheCommandLine(benchmark::State& state) {
             QProcess play;
             play.setProcessEnvironment(environment);
             play.setStandardOutputFile(QProcess::nullDevice());
+            play.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             const double childBefore = cpuSeconds(RUSAGE_CHILDREN);
-            play.start(cli, {QStringLiteral("play"), lesson.pattern.fullName(), QStringLiteral("--no-count-in"),
+            play.start(cli, {QStringLiteral("play"), lesson.pattern.identifier, QStringLiteral("--no-count-in"),
                              QStringLiteral("--minutes"), QString::number(seconds / 60.0)});
-            if (!play.waitForFinished(seconds * 3000) || play.exitCode() != 0) {
-                state.SkipWithError("quintavo-cli play failed");
+            if (!play.waitForFinished(seconds * 3000) || play.exitStatus() != QProcess::NormalExit ||
+                play.exitCode() != 0) {
+                const std::string why = QStringLiteral("quintavo-cli play failed (%1, exit code %2)")
+                                            .arg(play.errorString())
+                                            .arg(play.exitCode())
+                                            .toStdString();
+                state.SkipWithError(why.c_str());
                 return;
             }
             commandLine += cpuSeconds(RUSAGE_CHILDREN) - childBefore;
