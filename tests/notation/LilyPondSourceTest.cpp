@@ -1,6 +1,6 @@
-#include "ContentRules.h"
+#include "content/ContentRules.h"
 #include "DrumKey.h"
-#include "DrumsParser.h"
+#include "content/DrumsParser.h"
 #include "LilyPondBatch.h"
 #include "LilyPondWriter.h"
 #include "NotationPictureFinish.h"
