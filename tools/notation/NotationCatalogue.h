@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/Diagnostic.h"
-#include "NotationScore.h"
+#include "notation/NotationScore.h"
 
 #include <QList>
 #include <QString>
