@@ -21,6 +21,7 @@ QUINTAVO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav
     libqt6svg6 xvfb xauth xdotool imagemagick desktop-file-utils appstream
+    lilypond
 )
 
 # What the fuzz targets and the sanitizer pass need besides (scripts/fuzz,

@@ -2,6 +2,7 @@
 
 #include "CatalogueSummary.h"
 #include "CommandResult.h"
+#include "GroovesCommand.h"
 #include "catalogue/Constants.h"
 #include "catalogue/DataStore.h"
 #include "catalogue/IntegerText.h"
@@ -147,9 +148,10 @@ int scoreCommand(const QByteArrayList& arguments) {
     const std::optional<ScoreOptions> options = ScoreOptions::parse(arguments, &error);
     if (!options)
         return report(usageError, error);
-    const Pattern* pattern = patternForCommandLine(DataStore::shared(), options->pattern);
-    if (pattern == nullptr)
-        return report(usageError, unknownPatternMessage(DataStore::shared(), options->pattern));
+    const NamedPattern named = patternOrGroove(GrooveStore(GrooveStore::standardFolder()), options->pattern);
+    if (!named.pattern)
+        return report(usageError, named.error);
+    const Pattern* pattern = &*named.pattern;
 
     const std::optional<QByteArray> performance = readPerformance(options->performancePath, &error);
     if (!performance)

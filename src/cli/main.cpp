@@ -5,6 +5,7 @@
 #include "CommandResult.h"
 #include "DevicesCommand.h"
 #include "ExportCommand.h"
+#include "GroovesCommand.h"
 #include "JournalCommand.h"
 #include "journal/PracticeJournal.h"
 #include "PlayCommand.h"
@@ -56,6 +57,12 @@ Commands:
                              the practice journal: streak, minutes per day over the last N
                              days (default 56) and the most practised patterns; with --csv
                              its sessions (of the last N days, else all) as CSV
+  grooves                    your own grooves: name, tempo, time signature, bars, difficulty
+  import FILE.mid|FILE.drums [--name N] [--grid 16]
+                             add a groove: the drum track (channel 10) of a Standard MIDI
+                             File, its first bars quantised to the grid (8, 12, 16, 24, 32 or
+                             64 steps per bar of 4/4; default 16), or a lesson file of the
+                             content format; says what it dropped or moved
   help                       this text
 
   --verbose                  (with any command) also show FluidSynth's own diagnostics, on stderr
@@ -76,7 +83,9 @@ Every option that takes a value takes it as the next word or after "=":
 --tempo 90 and --tempo=90 are the same.
 
 A pattern is named by its display name, its full identifier, or its name as
-`list` shows it ("Name — Artist"). An output file that is a link is written
+`list` shows it ("Name — Artist"); one of your grooves by its name, or as
+"~~Name" when a catalogue lesson has the same name. Grooves live in
+~/.local/share/Quintavo/Quintavo/grooves (QUINTAVO_GROOVES_DIR names another folder). An output file that is a link is written
 through to its target; a FIFO or device is written into, never replaced. `play` uses the
 audio driver of --audio-driver, else the one named by QUINTAVO_AUDIO_DRIVER (pulseaudio,
 alsa, jack, sdl2, or file with QUINTAVO_AUDIO_FILE=out.wav), else the stored setting
@@ -89,9 +98,10 @@ render was interrupted.
 )";
 
 int showPattern(const QString& name) {
-    const Pattern* pattern = patternForCommandLine(DataStore::shared(), name);
-    if (pattern == nullptr)
-        return cli::report(cli::usageError, unknownPatternMessage(DataStore::shared(), name));
+    const cli::NamedPattern named = cli::patternOrGroove(GrooveStore(GrooveStore::standardFolder()), name);
+    if (!named.pattern)
+        return cli::report(cli::usageError, named.error);
+    const Pattern* pattern = &*named.pattern;
     consoleLine(listedName(*pattern));
     consoleLine(QStringLiteral("identifier:     %1").arg(pattern->identifier));
     consoleLine(QStringLiteral("genre:          %1 / %2").arg(pattern->genreName, pattern->subGenreName()));
@@ -117,9 +127,11 @@ int runPlaybackCommand(PlaybackOptions::Command command, const QByteArrayList& a
     const std::optional<PlaybackOptions> options = PlaybackOptions::parse(command, arguments, &error);
     if (!options)
         return cli::report(cli::usageError, error);
-    const Pattern* pattern = patternForCommandLine(DataStore::shared(), options->pattern);
-    if (pattern == nullptr)
-        return cli::report(cli::usageError, unknownPatternMessage(DataStore::shared(), options->pattern));
+    const cli::NamedPattern named =
+        cli::patternOrGroove(GrooveStore(GrooveStore::standardFolder()), options->pattern);
+    if (!named.pattern)
+        return cli::report(cli::usageError, named.error);
+    const Pattern* pattern = &*named.pattern;
     cli::catchInterruptions();
     switch (command) {
     case PlaybackOptions::Command::exportMidi:
@@ -197,6 +209,10 @@ int main(int argc, char** argv) {
             return cli::report(cli::usageError, QStringLiteral("devices takes no arguments"));
         return cli::devicesCommand();
     }
+    if (command == QLatin1String("grooves"))
+        return cli::groovesCommand(GrooveStore(GrooveStore::standardFolder()), arguments);
+    if (command == QLatin1String("import"))
+        return cli::importCommand(GrooveStore(GrooveStore::standardFolder()), arguments);
     if (command == QLatin1String("score"))
         return cli::scoreCommand(rawArguments);
     if (command == QLatin1String("journal")) {

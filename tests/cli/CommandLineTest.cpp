@@ -1,3 +1,4 @@
+#include "../input/PerformanceFileWriter.h"
 #include "JackDummyServer.h"
 #include "MidiExport.h"
 #include "catalogue/DataStore.h"
@@ -48,6 +49,9 @@ protected:
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         environment.insert(QStringLiteral("QUINTAVO_AUDIO_DRIVER"), QStringLiteral("file"));
         environment.insert(QStringLiteral("QUINTAVO_AUDIO_FILE"), QStringLiteral("/dev/null"));
+        // The user's own grooves are never read: the program finds those of the test.
+        ASSERT_TRUE(grooves.isValid());
+        environment.insert(QStringLiteral("QUINTAVO_GROOVES_DIR"), grooves.path());
         // The sound-server names come from the test main's isolation: the
         // program reaches no server unless a test starts one.
     }
@@ -82,6 +86,7 @@ protected:
 
     QTemporaryDir output;
     QTemporaryDir runtime;
+    QTemporaryDir grooves;
     QProcessEnvironment environment;
 };
 
@@ -473,6 +478,75 @@ TEST_F(CommandLine, DevicesAndPlayAgreeOnTheOutputs) {
         EXPECT_TRUE((played.out + played.err).contains(c.said)) << c.name << ": " << played.out.toStdString()
                                                                  << played.err.toStdString();
     }
+}
+
+// A lesson file and a recorded drum track come in as grooves; the commands
+// that take a pattern take a groove by its name, and a groove made from a
+// lesson plays exactly what the lesson plays.
+TEST_F(CommandLine, ImportedGroovesAreLessonsByName) {
+    const Outcome empty = run({QStringLiteral("grooves")});
+    EXPECT_EQ(empty.exitCode, 0);
+    EXPECT_TRUE(empty.out.startsWith(QStringLiteral("No grooves yet"))) << empty.out.toStdString();
+
+    const QString lesson = QStringLiteral(QUINTAVO_SOURCE_DIR "/content/00Rock & Pop/metal.drums");
+    const Outcome fromText = run({QStringLiteral("import"), lesson, QStringLiteral("--name"), QStringLiteral("Friday")});
+    ASSERT_EQ(fromText.exitCode, 0) << fromText.err.toStdString();
+    EXPECT_TRUE(fromText.out.contains(QStringLiteral("only the pattern on line"))) << fromText.out.toStdString();
+
+    // Sixteenths at 120 beats per minute on a grid of eighths: every second
+    // one has no step; a crash has no voice.
+    std::vector<test::RecordedStroke> strokes;
+    for (int sixteenth = 0; sixteenth < 16; ++sixteenth)
+        strokes.push_back({sixteenth * 125.0, 42, 90});
+    strokes.push_back({0, 36, 100});
+    strokes.push_back({500, 38, 100});
+    strokes.push_back({0, 49, 100});
+    const QString midi = outputFile(QStringLiteral("take.mid"));
+    QFile take(midi);
+    ASSERT_TRUE(take.open(QIODevice::WriteOnly));
+    take.write(test::performanceFile(strokes));
+    take.close();
+    const Outcome fromMidi = run({QStringLiteral("import"), midi, QStringLiteral("--grid"), QStringLiteral("8")});
+    ASSERT_EQ(fromMidi.exitCode, 0) << fromMidi.err.toStdString();
+    EXPECT_TRUE(fromMidi.out.contains(QStringLiteral("1 stroke of note 49 dropped: no voice plays it")))
+        << fromMidi.out.toStdString();
+    EXPECT_TRUE(fromMidi.out.contains(QStringLiteral("Imported \"take\""))) << fromMidi.out.toStdString();
+
+    const Outcome listed = run({QStringLiteral("grooves")});
+    EXPECT_EQ(listed.out, QStringLiteral("Friday  120 bpm  4/4    1 bar   difficulty 1\n"
+                                         "take    120 bpm  4/4    1 bar   difficulty 1\n"))
+        << listed.out.toStdString();
+
+    const QString groove = outputFile(QStringLiteral("friday.mid"));
+    const QString shipped = outputFile(QStringLiteral("shipped.mid"));
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("~~Friday"), QStringLiteral("-o"), groove}).exitCode, 0);
+    ASSERT_EQ(run({QStringLiteral("export"), QStringLiteral("Metal Eighths"), QStringLiteral("-o"), shipped}).exitCode, 0);
+    QFile grooveFile(groove);
+    QFile shippedFile(shipped);
+    ASSERT_TRUE(grooveFile.open(QIODevice::ReadOnly) && shippedFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(grooveFile.readAll(), shippedFile.readAll());
+    const Outcome shown = run({QStringLiteral("show"), QStringLiteral("take")});
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("identifier:     ~~take"))) << shown.out.toStdString();
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* said;
+    } refused[] = {
+        {{"import", lesson, "--name", "Friday"}, 1, "there is already a groove named \"Friday\""},
+        {{"import", outputFile("nothing.mid")}, 1, "is not a file"},
+        {{"import", lesson, "--grid", "10"}, 2, "--grid is 8, 12, 16, 24, 32 or 64"},
+        {{"import", QStringLiteral("notes.txt")}, 2, "import reads .mid and .drums files"},
+        {{"import", lesson, "--name", "a/b"}, 1, "A groove name cannot hold '/'"},
+        {{"show", "Saturday"}, 2, "no pattern named \"Saturday\""},
+    };
+    for (const auto& each : refused) {
+        const Outcome result = run(each.arguments);
+        EXPECT_EQ(result.exitCode, each.exitCode) << each.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(each.said))) << result.err.toStdString();
+    }
+    EXPECT_EQ(QDir(grooves.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"Friday.drums", "take.drums"}));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "ContentTestSupport.h"
 
-#include "DrumsParser.h"
+#include "content/DrumsParser.h"
 
 #include <algorithm>
 

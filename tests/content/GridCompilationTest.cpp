@@ -1,6 +1,6 @@
 #include "ContentTestSupport.h"
-#include "DrumsParser.h"
-#include "LaneWriter.h"
+#include "content/DrumsParser.h"
+#include "content/LaneWriter.h"
 #include "catalogue/CatalogueLoader.h"
 
 #include <gtest/gtest.h>

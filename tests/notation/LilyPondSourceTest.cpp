@@ -1,9 +1,9 @@
-#include "ContentRules.h"
-#include "DrumKey.h"
-#include "DrumsParser.h"
-#include "LilyPondBatch.h"
-#include "LilyPondWriter.h"
-#include "NotationPictureFinish.h"
+#include "content/ContentRules.h"
+#include "notation/DrumKey.h"
+#include "content/DrumsParser.h"
+#include "notation/LilyPondBatch.h"
+#include "notation/LilyPondWriter.h"
+#include "notation/NotationPictureFinish.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "NotationCatalogue.h"
 
-#include "DrumsParser.h"
+#include "content/DrumsParser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LilyPondWriter.h"
+#include "notation/LilyPondWriter.h"
 #include "NotationCatalogue.h"
-#include "NotationPictureFinish.h"
+#include "notation/NotationPictureFinish.h"
 #include "catalogue/DataStore.h"
 #include "platform/Bundle.h"
 

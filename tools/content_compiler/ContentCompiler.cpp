@@ -1,8 +1,8 @@
 #include "ContentCompiler.h"
 
 #include "ContentDirectory.h"
-#include "ContentRules.h"
-#include "PatternCompiler.h"
+#include "content/ContentRules.h"
+#include "content/PatternCompiler.h"
 #include "PlistWriter.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/HexLane.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CompiledCatalogue.h"
-#include "ContentModel.h"
-#include "Diagnostic.h"
+#include "content/CompiledCatalogue.h"
+#include "content/ContentModel.h"
+#include "content/Diagnostic.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ContentDirectory.h"
 
-#include "ContentRules.h"
-#include "DrumsParser.h"
+#include "content/ContentRules.h"
+#include "content/DrumsParser.h"
 
 #include <QDir>
 #include <QFile>

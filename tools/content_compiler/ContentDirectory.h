@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContentModel.h"
-#include "Diagnostic.h"
+#include "content/ContentModel.h"
+#include "content/Diagnostic.h"
 
 #include <QString>
 

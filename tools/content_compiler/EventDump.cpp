@@ -1,10 +1,10 @@
 #include "EventDump.h"
 
-#include "BassText.h"
-#include "ContentRules.h"
-#include "GridCompiler.h"
-#include "Instrument.h"
-#include "LaneWriter.h"
+#include "content/BassText.h"
+#include "content/ContentRules.h"
+#include "content/GridCompiler.h"
+#include "content/Instrument.h"
+#include "content/LaneWriter.h"
 
 #include <QStringList>
 #include <algorithm>

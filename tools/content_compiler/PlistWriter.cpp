@@ -1,6 +1,6 @@
 #include "PlistWriter.h"
 
-#include "ContentRules.h"
+#include "content/ContentRules.h"
 #include "catalogue/CatalogueLoader.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CompiledCatalogue.h"
+#include "content/CompiledCatalogue.h"
 
 #include <QByteArray>
 

@@ -2,7 +2,7 @@
 
 #include "ContentCompiler.h"
 #include "ContentDirectory.h"
-#include "ContentRules.h"
+#include "content/ContentRules.h"
 
 #include <QHash>
 #include <QSet>

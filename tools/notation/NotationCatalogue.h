@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Diagnostic.h"
-#include "NotationScore.h"
+#include "content/Diagnostic.h"
+#include "notation/NotationScore.h"
 
 #include <QList>
 #include <QString>

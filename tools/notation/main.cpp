@@ -1,7 +1,7 @@
-#include "LilyPondBatch.h"
-#include "LilyPondWriter.h"
+#include "notation/LilyPondBatch.h"
+#include "notation/LilyPondWriter.h"
 #include "NotationCatalogue.h"
-#include "NotationPictureFinish.h"
+#include "notation/NotationPictureFinish.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

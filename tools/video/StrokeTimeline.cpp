@@ -1,6 +1,6 @@
 #include "StrokeTimeline.h"
 
-#include "Instrument.h"
+#include "content/Instrument.h"
 
 #include <algorithm>
 #include <map>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Diagnostic.h"
+#include "content/Diagnostic.h"
 #include "catalogue/Limb.h"
 
 #include <QByteArray>

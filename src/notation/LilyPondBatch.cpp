@@ -43,6 +43,11 @@ void readReportedPositions(const QString& line, EngravedPage& page) {
     }
 }
 
+QStringList lilyPondArguments() {
+    return {QStringLiteral("--png"), QStringLiteral("-dresolution=%1").arg(engraving::resolution),
+            QStringLiteral("-dpixmap-format=pnggray"), QStringLiteral("-dno-point-and-click")};
+}
+
 EngravingResult engrave(const QList<EngravingJob>& jobs, const QString& lilypond, int processes) {
     EngravingResult result;
     result.pages.resize(jobs.size());
@@ -68,9 +73,7 @@ EngravingResult engrave(const QList<EngravingJob>& jobs, const QString& lilypond
     for (int worker = 0; worker < workers; ++worker) {
         const qsizetype first = count * worker / workers;
         const qsizetype last = count * (worker + 1) / workers;
-        QStringList arguments{
-            QStringLiteral("--png"), QStringLiteral("-dresolution=%1").arg(engraving::resolution),
-            QStringLiteral("-dpixmap-format=pnggray"), QStringLiteral("-dno-point-and-click")};
+        QStringList arguments = lilyPondArguments();
         for (qsizetype index = first; index < last; ++index)
             arguments.append(jobFileName(index));
         auto process = std::make_unique<QProcess>();

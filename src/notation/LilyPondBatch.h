@@ -26,6 +26,10 @@ struct EngravingResult {
     QStringList errors;
 };
 
+// LilyPond's options for a picture of the catalogue's: a grey PNG at the
+// engraving's resolution; the score files follow them.
+QStringList lilyPondArguments();
+
 // Runs LilyPond on the jobs, many scores per process (its start-up costs
 // more than a score) and as many processes side by side as asked for.
 EngravingResult engrave(const QList<EngravingJob>& jobs, const QString& lilypond, int processes);

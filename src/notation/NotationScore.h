@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ContentModel.h"
-#include "Diagnostic.h"
-#include "GridCompiler.h"
+#include "content/ContentModel.h"
+#include "content/Diagnostic.h"
+#include "content/GridCompiler.h"
 
 #include <QList>
 #include <QString>

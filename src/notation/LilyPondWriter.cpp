@@ -1,6 +1,6 @@
 #include "LilyPondWriter.h"
 
-#include "ContentRules.h"
+#include "content/ContentRules.h"
 #include "DrumKey.h"
 
 #include <QMap>

@@ -1,8 +1,8 @@
 #include "NotationScore.h"
 
-#include "ContentRules.h"
+#include "content/ContentRules.h"
 #include "DrumKey.h"
-#include "Instrument.h"
+#include "content/Instrument.h"
 
 #include <algorithm>
 #include <array>
