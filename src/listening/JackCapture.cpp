@@ -86,11 +86,13 @@ bool JackCapture::listenTo(const QString& port) {
 int JackCapture::process(jack_nframes_t frames, void* context) {
     auto* self = static_cast<JackCapture*>(context);
     const auto* samples = static_cast<const float*>(jack_port_get_buffer(self->input, frames));
-    jack_nframes_t cycleFrame = 0;
-    jack_time_t cycleMicroseconds = 0;
-    jack_time_t nextMicroseconds = 0;
-    float periodMicroseconds = 0;
-    jack_get_cycle_times(self->client, &cycleFrame, &cycleMicroseconds, &nextMicroseconds, &periodMicroseconds);
+    // The cycle's first frame on the server's clock, and when it began:
+    // cheap reads of the engine's own state, as JACK documents them for the
+    // process thread. The clock runs on over cycles a late server skips, so
+    // an onset is placed from the cycle it was found in.
+    const jack_nframes_t cycleFrame = jack_last_frame_time(self->client);
+    const jack_time_t cycleMicroseconds = jack_frames_to_time(self->client, cycleFrame);
+    const double periodMicroseconds = 1e6 * frames / self->rate;
     float loudest = 0;
     for (jack_nframes_t i = 0; i < frames; ++i)
         loudest = std::max(loudest, samples[i] < 0 ? -samples[i] : samples[i]);
@@ -101,7 +103,7 @@ int JackCapture::process(jack_nframes_t frames, void* context) {
     // before it; another client's were written in this very cycle.
     const qint64 fedBefore = self->detector.position();
     const qint64 capturedNanoseconds =
-        static_cast<qint64>(cycleMicroseconds) * 1000 - static_cast<qint64>(periodMicroseconds * 1000.0f);
+        static_cast<qint64>(cycleMicroseconds) * 1000 - static_cast<qint64>(periodMicroseconds * 1000.0);
     std::array<HeardOnset, 8> found{};
     const int count = self->detector.process(samples, static_cast<int>(frames), found.data(),
                                              static_cast<int>(found.size()));

@@ -48,8 +48,11 @@ TEST(MicrophoneOverJack, HearsAPadTakeStrokeByStroke) {
 
     std::vector<double> heardMs;
     for (std::size_t i = 0; i < heard.size(); ++i) {
-        heardMs.push_back(static_cast<double>(heard[i].serverFrame - player.firstFrame()) * 1000.0 /
-                          test::JackDummyServer::sampleRate);
+        // The room's noise setting in as the take starts is heard as a
+        // stroke: it falls in the count-in, which is never judged.
+        const double at = player.takeMilliseconds(heard[i].serverFrame);
+        if (at > built.plantedMs.front() - 100)
+            heardMs.push_back(at);
         if (i > 0) {
             EXPECT_GT(heard[i].stampNanoseconds, heard[i - 1].stampNanoseconds);
         }

@@ -23,7 +23,10 @@ public:
     QString portName() const;
     void start() { playing.store(true, std::memory_order_release); }
     bool finished() const { return done.load(std::memory_order_acquire); }
-    qint64 firstFrame() const { return startFrame.load(std::memory_order_acquire); }
+    // Where on the take a frame of the server's clock fell, in milliseconds:
+    // a server that falls behind skips cycles, so the take's samples and the
+    // clock part ways; every cycle played is recorded. After finished().
+    double takeMilliseconds(qint64 serverFrame) const;
 
 private:
     static int process(jack_nframes_t frames, void* context);
@@ -34,7 +37,13 @@ private:
     std::size_t next = 0;
     std::atomic<bool> playing{false};
     std::atomic<bool> done{false};
-    std::atomic<qint64> startFrame{-1};
+    struct Cycle {
+        qint64 serverFrame;
+        qint64 sample;
+    };
+    std::vector<Cycle> cycles; // allocated up front, filled on JACK's thread
+    std::atomic<std::size_t> cycleCount{0};
+    int sampleRate = 48000;
 };
 
 } // namespace quintavo::test
