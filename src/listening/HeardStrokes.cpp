@@ -7,13 +7,16 @@ namespace quintavo {
 
 namespace {
 
-// Shares of an onset's energy in its first milliseconds, measured on the
-// sound font's own strokes (docs/architecture.md, "Microphone"): a bass
-// drum sits mostly below the low corner, a hi-hat mostly above the high
-// one, a snare spreads between.
-constexpr float bassDrumLowShare = 0.35f;
+// Shares of an onset's energy in its first 8 ms, measured on the sound
+// font's own strokes alone (bass drum: low 0.34, high 0.02; snare: low
+// 0.07, high 0.05 to 0.13; hi-hat and ride: low 0.00, high 0.64 to 0.71):
+// a bass drum has a third of it below the low corner, a cymbal two thirds
+// above the high one, a snare most of it between. A bass drum's beater
+// also sounds between, so the snare is only heard where no bass drum is:
+// a bass drum and a snare struck together count as the bass drum.
+constexpr float bassDrumLowShare = 0.22f;
 constexpr float hiHatHighShare = 0.30f;
-constexpr float snareMiddleShare = 0.30f;
+constexpr float snareMiddleShare = 0.50f;
 
 } // namespace
 
@@ -61,7 +64,7 @@ BandPieces piecesFromBands(const HeardOnset& onset) {
     const float middle = 1.0f - onset.lowShare - onset.highShare;
     pieces.bassDrum = onset.lowShare >= bassDrumLowShare;
     pieces.hiHat = onset.highShare >= hiHatHighShare;
-    pieces.snare = middle >= snareMiddleShare;
+    pieces.snare = middle >= snareMiddleShare && !pieces.bassDrum;
     if (!pieces.bassDrum && !pieces.hiHat && !pieces.snare)
         pieces.snare = true;
     return pieces;

@@ -36,6 +36,11 @@ constexpr double highCornerHz = 5000;
 // short enough to place it within a fraction of a millisecond, long enough
 // that one quiet sample between two loud ones is not mistaken for silence.
 constexpr int energyBlockMicroseconds = 500;
+// How much more energy a stroke's first milliseconds must hold than as many
+// before it. Measured on the test takes: 1.5 dB already loses a ghost note
+// a 16th after an accent that still rings; 0.8 dB keeps it and drops the
+// swells of a ringing snare that the detector takes for strokes.
+constexpr double minimumRise = 1.2;
 
 } // namespace
 
@@ -168,6 +173,9 @@ bool OnsetDetector::finishPending(HeardOnset* result) {
     // attack's samples are gone, so is the stroke.
     if (fed - attack > static_cast<qint64>(historyFrames))
         return false;
+    double before = 1e-12;
+    for (qint64 frame = std::max<qint64>(0, attack - holdFrames); frame < attack; ++frame)
+        before += static_cast<double>(rawAt(frame)) * rawAt(frame);
     float peak = 0;
     double all = 1e-12;
     double lowEnergy = 0;
@@ -179,6 +187,8 @@ bool OnsetDetector::finishPending(HeardOnset* result) {
         lowEnergy += static_cast<double>(low[slot]) * low[slot];
         highEnergy += static_cast<double>(high[slot]) * high[slot];
     }
+    if (all < minimumRise * before)
+        return false;
     result->frame = attack;
     result->peak = peak;
     result->lowShare = static_cast<float>(std::min(1.0, lowEnergy / all));

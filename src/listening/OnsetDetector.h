@@ -38,7 +38,7 @@ public:
         // Frames quieter than this (dB full scale) hold no stroke.
         double silenceDb = -55;
         // Two strokes closer than this are one (a flam is one stroke).
-        double minimumGapMs = 25;
+        double minimumGapMs = 30;
     };
 
     explicit OnsetDetector(const Settings& settings);

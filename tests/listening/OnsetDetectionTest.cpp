@@ -9,6 +9,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -51,6 +52,29 @@ TEST_P(TakeDetection, FindsThePlantedStrokes) {
     EXPECT_LE(std::abs(figures.meanErrorMs), 3.0);
     EXPECT_FALSE(take->level.isSilent());
     EXPECT_FALSE(take->level.isTooLoud());
+}
+
+// The detector works sample by sample: JACK's 256-frame periods and the
+// reader's 4096-frame blocks hear the same strokes at the same frames.
+TEST(TakeDetectionByBlocks, JackSizedBlocksHearWhatWholeReadsHear) {
+    test::TakeRecipe recipe = test::takeRecipes().front();
+    recipe.sampleRate = 48000;
+    const test::BuiltTake built = test::buildTake(recipe);
+    OnsetDetector::Settings settings;
+    settings.sampleRate = 48000;
+    std::vector<double> heard[2];
+    for (const int block : {256, 4096}) {
+        OnsetDetector detector(settings);
+        std::array<HeardOnset, 16> found{};
+        const auto size = static_cast<std::size_t>(block);
+        for (std::size_t at = 0; at + size <= built.samples.size(); at += size) {
+            const int count = detector.process(built.samples.data() + at, block, found.data(), 16);
+            for (int i = 0; i < count; ++i)
+                heard[block == 256 ? 0 : 1].push_back(static_cast<double>(found[static_cast<std::size_t>(i)].frame));
+        }
+    }
+    EXPECT_EQ(heard[0], heard[1]);
+    EXPECT_GE(heard[0].size(), built.plantedMs.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Takes, TakeDetection, ::testing::ValuesIn(test::takeRecipes()),

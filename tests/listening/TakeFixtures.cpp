@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace quintavo::test {
 
@@ -22,13 +23,28 @@ double gainOfNote(int note) {
     }
 }
 
-// The sound font's strokes, rendered once per process.
-const StrokeSample& sampleFor(Limb limb, int note) {
-    static std::map<std::pair<int, int>, StrokeSample> rendered;
-    const auto key = std::pair{static_cast<int>(limb), note};
+// The sound font's strokes, rendered once per process and brought to the
+// take's rate (linear interpolation: a drum at 48 kHz sounds as it does at
+// 44.1 kHz, not a semitone and a half higher).
+const StrokeSample& sampleFor(Limb limb, int note, int sampleRate) {
+    static std::map<std::tuple<int, int, int>, StrokeSample> rendered;
+    const auto key = std::tuple{static_cast<int>(limb), note, sampleRate};
     auto found = rendered.find(key);
-    if (found == rendered.end())
-        found = rendered.emplace(key, renderedStroke(limb, note)).first;
+    if (found == rendered.end()) {
+        StrokeSample sample = renderedStroke(limb, note);
+        if (sample.sampleRate != sampleRate) {
+            const double step = static_cast<double>(sample.sampleRate) / sampleRate;
+            std::vector<float> resampled;
+            for (double at = 0; at + 1 < static_cast<double>(sample.samples.size()); at += step) {
+                const auto i = static_cast<std::size_t>(at);
+                const auto fraction = static_cast<float>(at - static_cast<double>(i));
+                resampled.push_back(sample.samples[i] * (1 - fraction) + sample.samples[i + 1] * fraction);
+            }
+            sample.samples = std::move(resampled);
+            sample.sampleRate = sampleRate;
+        }
+        found = rendered.emplace(key, std::move(sample)).first;
+    }
     return found->second;
 }
 
@@ -70,7 +86,8 @@ BuiltTake buildTake(const TakeRecipe& recipe, const Room& room) {
         if (!missing.empty() && missing.back() == stroke.milliseconds)
             continue;
         const double at = stroke.milliseconds + recipe.shiftMs;
-        const StrokeSample& sample = recipe.pad ? sampleFor(Limb::leftHand, 38) : sampleFor(stroke.limb, stroke.note);
+        const StrokeSample& sample = recipe.pad ? sampleFor(Limb::leftHand, 38, recipe.sampleRate)
+                                                : sampleFor(stroke.limb, stroke.note, recipe.sampleRate);
         planted.push_back({at, &sample, gainOfNote(stroke.note)});
         if (times.empty() || times.back() != at)
             times.push_back(at);
@@ -78,7 +95,7 @@ BuiltTake buildTake(const TakeRecipe& recipe, const Room& room) {
     // Extras: 45 ms after a played stroke, a snare nobody asked for, where
     // no removed stroke lies within the matching window (it would take the
     // extra as a late hit) and the next stroke is further than its own.
-    const StrokeSample& extra = sampleFor(Limb::leftHand, 38);
+    const StrokeSample& extra = sampleFor(Limb::leftHand, 38, recipe.sampleRate);
     const std::size_t step = std::max<std::size_t>(1, times.size() / static_cast<std::size_t>(recipe.extras + 1));
     for (std::size_t i = 1; i + 1 < times.size() && take.added < recipe.extras; ++i) {
         if (i % step != 0)
