@@ -16,7 +16,7 @@ QUINTAVO_PACKAGES=(
     libplist-dev
     libfluidsynth-dev jackd2 libjack-jackd2-dev
     libpulse-dev libasound2-dev pulseaudio
-    librtmidi-dev
+    librtmidi-dev libaubio-dev libsndfile1-dev
     libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav

@@ -3,6 +3,7 @@
 #include "CatalogueSummary.h"
 #include "CommandResult.h"
 #include "GroovesCommand.h"
+#include "ScoreAudioTake.h"
 #include "catalogue/Constants.h"
 #include "catalogue/DataStore.h"
 #include "catalogue/IntegerText.h"
@@ -89,8 +90,10 @@ std::optional<ScoreOptions> ScoreOptions::parse(const QByteArrayList& rawArgumen
     QSet<QString> seen;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
-        const bool flag = option == QLatin1String("--no-count-in") || option == QLatin1String("--json");
-        const bool withValue = option == QLatin1String("--performance") || option == QLatin1String("--tempo") ||
+        const bool flag = option == QLatin1String("--no-count-in") || option == QLatin1String("--json") ||
+                          option == QLatin1String("--pad") || option == QLatin1String("--by-band");
+        const bool withValue = option == QLatin1String("--performance") ||
+                               option == QLatin1String("--performance-audio") || option == QLatin1String("--tempo") ||
                                option == QLatin1String("--window") || option == QLatin1String("--latency");
         if (!flag && !withValue)
             return fail(error, QStringLiteral("score does not take \"%1\"").arg(option));
@@ -105,11 +108,15 @@ std::optional<ScoreOptions> ScoreOptions::parse(const QByteArrayList& rawArgumen
             options.json = true;
             continue;
         }
+        if (option == QLatin1String("--pad") || option == QLatin1String("--by-band")) {
+            (option == QLatin1String("--pad") ? options.pad : options.byBand) = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             return fail(error, QStringLiteral("%1 needs a value").arg(option));
         const QString value = arguments[++i];
-        if (option == QLatin1String("--performance")) {
-            options.performancePath = rawArguments[i];
+        if (option == QLatin1String("--performance") || option == QLatin1String("--performance-audio")) {
+            (option == QLatin1String("--performance") ? options.performancePath : options.audioPath) = rawArguments[i];
             continue;
         }
         const std::optional<qint64> number = parseIntegerText(value);
@@ -138,8 +145,14 @@ std::optional<ScoreOptions> ScoreOptions::parse(const QByteArrayList& rawArgumen
             options.latencyMs = *number;
         }
     }
-    if (options.performancePath.isEmpty())
+    if (!options.performancePath.isEmpty() && !options.audioPath.isEmpty())
+        return fail(error, QStringLiteral("score takes --performance or --performance-audio, not both"));
+    if (options.performancePath.isEmpty() && options.audioPath.isEmpty())
         return fail(error, QStringLiteral("score needs --performance FILE.mid"));
+    if ((options.pad || options.byBand) && options.audioPath.isEmpty())
+        return fail(error, QStringLiteral("%1 is for --performance-audio").arg(options.pad ? "--pad" : "--by-band"));
+    if (options.pad && options.byBand)
+        return fail(error, QStringLiteral("--pad and --by-band exclude each other: a pad has one surface"));
     return options;
 }
 
@@ -153,9 +166,12 @@ int scoreCommand(const QByteArrayList& arguments) {
         return report(usageError, named.error);
     const Pattern* pattern = &*named.pattern;
 
-    const std::optional<QByteArray> performance = readPerformance(options->performancePath, &error);
-    if (!performance)
-        return report(failed, error);
+    std::optional<QByteArray> performance;
+    if (options->audioPath.isEmpty()) {
+        performance = readPerformance(options->performancePath, &error);
+        if (!performance)
+            return report(failed, error);
+    }
 
     const qint64 tempo = options->tempo != 0 ? options->tempo : PatternFile::limitedTempo(pattern->tempo);
     const qint64 beats = PatternFile::lessonBeats(*pattern);
@@ -165,13 +181,20 @@ int scoreCommand(const QByteArrayList& arguments) {
     if (!practice)
         return report(failed, QStringLiteral("the practice file could not be read: %1").arg(error));
 
-    PerformanceScoring scoring;
-    scoring.windowMs = options->windowMs;
-    scoring.latencyMs = options->latencyMs;
-    const std::optional<ScoreSummary> summary = scoring.score(*practice, *performance, &error);
-    if (!summary)
-        return report(failed, QStringLiteral("%1 cannot be scored: %2")
-                                  .arg(QFile::decodeName(options->performancePath), error));
+    std::optional<ScoreSummary> summary;
+    if (performance) {
+        PerformanceScoring scoring;
+        scoring.windowMs = options->windowMs;
+        scoring.latencyMs = options->latencyMs;
+        summary = scoring.score(*practice, *performance, &error);
+        if (!summary)
+            return report(failed, QStringLiteral("%1 cannot be scored: %2")
+                                      .arg(QFile::decodeName(options->performancePath), error));
+    } else {
+        summary = scoreAudioTake(*options, *practice, &error);
+        if (!summary)
+            return report(failed, error);
+    }
 
     if (options->json) {
         std::fputs(QJsonDocument(summary->toJson()).toJson(QJsonDocument::Indented).constData(), stdout);

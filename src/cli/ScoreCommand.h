@@ -13,6 +13,9 @@ namespace quintavo::cli {
 struct ScoreOptions {
     QString pattern;
     QByteArray performancePath; // a file-system name, as given
+    QByteArray audioPath;       // a recorded take (--performance-audio), instead
+    bool pad = false;           // the take is of a practice pad: hands only, one surface
+    bool byBand = false;        // the take's pieces told apart by their bands
     qint64 tempo = 0;           // 0: the pattern's own
     bool countIn = true;
     qint64 windowMs = 100;

@@ -53,6 +53,11 @@ Commands:
                              file: strokes expected, hit, missed, extra and their timing,
                              per kit piece and per bar (--window: matching window, default
                              100 ms; --latency: input latency taken off every stroke)
+  score PATTERN --performance-audio TAKE.wav [--pad | --by-band] [same options]
+                             judge a recorded take (WAV, FLAC; any rate and channels) by
+                             ear: every stroke heard answers the nearest note of any piece;
+                             --pad: a practice pad, the hands' notes on one surface;
+                             --by-band: bass drum, snare and cymbals told apart by sound
   journal [--days N] [--csv]
                              the practice journal: streak, minutes per day over the last N
                              days (default 56) and the most practised patterns; with --csv

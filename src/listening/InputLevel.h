@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace quintavo {
+
+// Whether what the microphone hears can be judged: strokes under the noise
+// of an unplugged or muted input, or cut flat by a gain set too high, give
+// wrong times and wrong dynamics. Fed sample by sample on the capture
+// thread (no allocation), read on the main thread between takes.
+class InputLevelMeter {
+public:
+    // Quieter than this at its loudest, a take holds no stroke.
+    static constexpr float silentPeak = 0.003f; // −50 dB full scale
+    // A sample this close to full scale has been cut by the converter; a
+    // run of a few in a row is a clipped stroke.
+    static constexpr float clippedLevel = 0.99f;
+    static constexpr int clippedRunFrames = 3;
+    // More clipped strokes than this and the gain is too high.
+    static constexpr int tolerableClippedRuns = 2;
+
+    void feed(const float* mono, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const float level = mono[i] < 0 ? -mono[i] : mono[i];
+            if (level > loudest)
+                loudest = level;
+            if (level >= clippedLevel) {
+                if (++run == clippedRunFrames)
+                    ++clippedRuns;
+            } else {
+                run = 0;
+            }
+        }
+    }
+
+    float peak() const { return loudest; }
+    int clippedStrokes() const { return clippedRuns; }
+    bool isSilent() const { return loudest < silentPeak; }
+    bool isTooLoud() const { return clippedRuns > tolerableClippedRuns; }
+    void reset() { *this = InputLevelMeter(); }
+
+private:
+    float loudest = 0;
+    int run = 0;
+    int clippedRuns = 0;
+};
+
+// What the user is told about the level, exactly as shown.
+inline QString silentInputText() { return QStringLiteral("the input is silent"); }
+inline QString tooLoudInputText() { return QStringLiteral("too loud: lower the gain"); }
+
+} // namespace quintavo

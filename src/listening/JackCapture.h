@@ -1,0 +1,85 @@
+#pragma once
+
+#include "listening/InputLevel.h"
+#include "listening/OnsetDetector.h"
+#include "sound/MainThreadWake.h"
+#include "sound/SpscRing.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <jack/types.h>
+
+#include <atomic>
+#include <memory>
+
+namespace quintavo {
+
+// A stroke heard live: the onset, where it lies on the server's frame clock
+// (shared by every client of the server, so a test's player and the
+// program's own output can be compared with it frame for frame), and when
+// it was played on the steady clock, as the kit's strokes are stamped.
+struct CapturedOnset {
+    HeardOnset onset;
+    qint64 serverFrame = 0;
+    qint64 stampNanoseconds = 0;
+};
+
+// The microphone through JACK: a client of our own with one input port,
+// connected to the chosen capture port (a sound card's input, or any other
+// client's audio output). The detector runs on JACK's process thread with
+// everything allocated up front; onsets reach the main thread through a
+// fixed ring, and the loudest sample of each stretch through an atomic, for
+// the level meter. Main thread, except for the callbacks.
+class JackCapture {
+public:
+    // A client of `server` (empty: the default) named `name`, or null with
+    // the reason when the server takes no client.
+    static std::unique_ptr<JackCapture> open(const QByteArray& server, const QString& name,
+                                             const OnsetDetector::Settings& detector, QString* error);
+    ~JackCapture();
+    JackCapture(const JackCapture&) = delete;
+    JackCapture& operator=(const JackCapture&) = delete;
+
+    int sampleRate() const { return rate; }
+    int periodFrames() const;
+    bool serverWentAway() const { return gone.load(std::memory_order_acquire); }
+
+    // The audio outputs that can be listened to: the sound cards' capture
+    // ports first, then other clients' outputs.
+    QStringList capturePorts() const;
+    // Connects `port` to our input. False when JACK refuses.
+    bool listenTo(const QString& port);
+
+    // Main thread: the next onset heard, in order. False when none waits.
+    bool pop(CapturedOnset* onset) { return onsets.pop(onset); }
+    // Main thread: `onWake` runs in the event loop whenever onsets arrive.
+    void watch(std::function<void()> onWake) { wake.watch(std::move(onWake)); }
+    void collectWake() { wake.collect(); }
+    // The loudest sample since the last call, for the meter.
+    float takePeak() { return peak.exchange(0, std::memory_order_acq_rel); }
+    // Process cycles run so far: a connection made before a cycle carries.
+    quint64 cyclesRun() const { return cycles.load(std::memory_order_acquire); }
+    quint32 droppedOnsets() { return onsets.takeDroppedCount(); }
+
+private:
+    JackCapture(jack_client_t* client, const OnsetDetector::Settings& detector);
+    static int process(jack_nframes_t frames, void* context);
+    static void serverShutDown(jack_status_t code, const char* reason, void* context);
+
+    jack_client_t* client;
+    jack_port_t* input = nullptr;
+    int rate;
+    OnsetDetector detector;
+    // Steady-clock nanoseconds minus JACK's clock, measured when opened, so
+    // a stamp reads on the clock the lesson's timeline runs on.
+    qint64 steadyMinusJack = 0;
+    SpscRing<CapturedOnset, 256> onsets;
+    MainThreadWake wake;
+    std::atomic<float> peak{0};
+    std::atomic<bool> gone{false};
+    std::atomic<quint64> cycles{0};
+};
+
+} // namespace quintavo
