@@ -20,7 +20,7 @@ QUINTAVO_PACKAGES=(
     libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-multimedia-dev gstreamer1.0-plugins-good gstreamer1.0-libav
-    libqt6svg6 xvfb xauth xdotool imagemagick desktop-file-utils appstream
+    libqt6svg6 xvfb xauth xdotool imagemagick desktop-file-utils appstream zsh
     lilypond
 )
 
@@ -28,6 +28,15 @@ QUINTAVO_PACKAGES=(
 # scripts/sanitize): clang with libFuzzer and the sanitizer runtimes.
 QUINTAVO_CHECK_PACKAGES=(
     clang libclang-rt-14-dev
+)
+
+# What building the Debian package needs besides (scripts/package):
+# dpkg-shlibdeps for its library dependencies; and what its check runs.
+QUINTAVO_PACKAGE_PACKAGES=(
+    dpkg-dev
+)
+QUINTAVO_PACKAGE_CHECK_PACKAGES=(
+    lintian
 )
 
 as_root() {

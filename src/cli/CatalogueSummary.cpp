@@ -22,18 +22,22 @@ QString catalogueSummary(const DataStore& store) {
     return text;
 }
 
-QString patternListing(const DataStore& store, const QString& genreOrSubGenre) {
-    struct Row {
-        QString name;
-        const Pattern* pattern;
-    };
-    struct Section {
-        QString genre;
-        QString subGenre;
-        QList<Row> rows;
-    };
+namespace {
+
+struct Row {
+    QString name;
+    const Pattern* pattern;
+};
+struct Section {
+    QString genre;
+    QString subGenre;
+    QList<Row> rows;
+};
+
+// The sub-genres `list` shows, in catalogue order: every one, or those of
+// the genre or the one sub-genre named.
+QList<Section> listedSections(const DataStore& store, const QString& genreOrSubGenre) {
     QList<Section> sections;
-    qsizetype nameWidth = 0;
     for (const Genre& genre : store.genres) {
         const bool wholeGenre = genreOrSubGenre.isEmpty() || genre.name() == genreOrSubGenre ||
                                 genre.identifier == genreOrSubGenre;
@@ -41,14 +45,22 @@ QString patternListing(const DataStore& store, const QString& genreOrSubGenre) {
             if (!wholeGenre && subGenre.name() != genreOrSubGenre && subGenre.identifier != genreOrSubGenre)
                 continue;
             Section section{genre.name(), subGenre.name(), {}};
-            for (const Pattern& pattern : subGenre.patterns) {
-                const QString name = listedName(pattern);
-                nameWidth = std::max(nameWidth, name.size());
-                section.rows.append({name, &pattern});
-            }
+            for (const Pattern& pattern : subGenre.patterns)
+                section.rows.append({listedName(pattern), &pattern});
             sections.append(section);
         }
     }
+    return sections;
+}
+
+} // namespace
+
+QString patternListing(const DataStore& store, const QString& genreOrSubGenre) {
+    const QList<Section> sections = listedSections(store, genreOrSubGenre);
+    qsizetype nameWidth = 0;
+    for (const Section& section : sections)
+        for (const Row& row : section.rows)
+            nameWidth = std::max(nameWidth, row.name.size());
     QString text;
     QTextStream out(&text);
     QString lastGenre;
@@ -70,6 +82,15 @@ QString patternListing(const DataStore& store, const QString& genreOrSubGenre) {
         }
     }
     return text;
+}
+
+QString patternNames(const DataStore& store, const QString& genreOrSubGenre) {
+    QStringList names;
+    for (const Section& section : listedSections(store, genreOrSubGenre))
+        for (const Row& row : section.rows)
+            if (!names.contains(row.name))
+                names.append(row.name);
+    return names.isEmpty() ? QString() : names.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 QString listedName(const Pattern& pattern) {

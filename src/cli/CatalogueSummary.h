@@ -14,6 +14,9 @@ QString catalogueSummary(const DataStore& store);
 // sub-genre named (by name or identifier) when one is given; empty when none
 // matches.
 QString patternListing(const DataStore& store, const QString& genreOrSubGenre);
+// The listed names of the same patterns, one a line and each once: what
+// shell completion offers after a command that takes a pattern.
+QString patternNames(const DataStore& store, const QString& genreOrSubGenre);
 
 // The name lines of `list` and `show` print for a pattern: its display name,
 // followed by " — " and its secondary name when it has one.

@@ -12,7 +12,7 @@ namespace {
 constexpr std::array valueOptions{"-o",      "--tempo",        "--fill",         "--bars",   "--minutes",
                                   "--mute",  "--audio-driver", "--audio-device", "--genre",  "--days",
                                   "--performance", "--window", "--latency",      "--idiom"};
-constexpr std::array flagOptions{"--no-count-in", "--csv", "--json", "--verbose", "--version", "--help"};
+constexpr std::array flagOptions{"--no-count-in", "--csv", "--json", "--names", "--verbose", "--version", "--help"};
 
 template <size_t N>
 bool among(const std::array<const char*, N>& names, const QByteArray& word) {

@@ -17,6 +17,7 @@
 #include "platform/Console.h"
 #include "platform/KeyValueStore.h"
 #include "sound/AudioPlayback.h"
+#include "sound/LibraryVersions.h"
 #include "sound/SynthesisThreads.h"
 
 #include <QCoreApplication>
@@ -31,9 +32,11 @@ const char* const usage = R"(Usage: quintavo-cli [command]
 
 Commands:
   summary                    genres and sub-genres with their pattern counts (default)
-  list [--genre G]           patterns under their genre and sub-genre: display name, tempo,
+  list [--genre G] [--names]
+                             patterns under their genre and sub-genre: display name, tempo,
                              time signature, difficulty, fills
-                             (G: a genre or sub-genre, by name or identifier)
+                             (G: a genre or sub-genre, by name or identifier; --names: only
+                             the names, one a line, as other commands take them)
   show PATTERN               one pattern's details
   export PATTERN [options] -o FILE.mid
                              write exactly the MIDI file that playback would play
@@ -169,6 +172,7 @@ int main(int argc, char** argv) {
         return cli::report(cli::usageError, words.error);
     if (words.version) {
         std::printf("quintavo-cli %s (%s)\n", BuildInfo::version, BuildInfo::buildNumber);
+        std::fputs(qPrintable(libraryVersionLines()), stdout);
         return cli::succeeded;
     }
     QByteArrayList rawArguments = words.words;
@@ -188,10 +192,12 @@ int main(int argc, char** argv) {
         return cli::succeeded;
     }
     if (command == QLatin1String("list")) {
+        const bool namesOnly = arguments.removeAll(QStringLiteral("--names")) > 0;
         if (!arguments.isEmpty() && (arguments.size() != 2 || arguments.first() != QLatin1String("--genre")))
-            return cli::report(cli::usageError, QStringLiteral("list takes only --genre G"));
+            return cli::report(cli::usageError, QStringLiteral("list takes only --genre G and --names"));
         const QString genre = arguments.value(1);
-        const QString listing = patternListing(DataStore::shared(), genre);
+        const QString listing =
+            namesOnly ? patternNames(DataStore::shared(), genre) : patternListing(DataStore::shared(), genre);
         if (listing.isEmpty())
             return cli::report(cli::usageError,
                                QStringLiteral("no genre or sub-genre named \"%1\"").arg(genre));

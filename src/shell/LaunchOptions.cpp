@@ -1,6 +1,7 @@
 #include "LaunchOptions.h"
 
 #include "platform/BuildInfo.h"
+#include "sound/LibraryVersions.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -83,7 +84,8 @@ LaunchDecision parseLaunchOptions(const QStringList& arguments) {
     if (parser.isSet(versionOption)) {
         decision.standardOutput = QStringLiteral("Quintavo %1 (%2)\n")
                                       .arg(QString::fromLatin1(BuildInfo::version),
-                                           QString::fromLatin1(BuildInfo::buildNumber));
+                                           QString::fromLatin1(BuildInfo::buildNumber)) +
+                                  libraryVersionLines();
         return decision;
     }
     if (!parser.positionalArguments().isEmpty())

@@ -1,4 +1,5 @@
 #include "../input/PerformanceFileWriter.h"
+#include "CatalogueSummary.h"
 #include "JackDummyServer.h"
 #include "MidiExport.h"
 #include "catalogue/DataStore.h"
@@ -395,6 +396,20 @@ TEST_F(CommandLine, ListShowsGenresSubGenresAndPatterns) {
         run({QStringLiteral("list"), QStringLiteral("--genre"), QStringLiteral("Polka Fusion")});
     EXPECT_EQ(unknown.exitCode, 2);
     EXPECT_TRUE(unknown.err.contains(QStringLiteral("no genre or sub-genre named \"Polka Fusion\"")));
+
+    // --names: the same patterns, only their names, each a name the other
+    // commands take.
+    const Outcome names =
+        run({QStringLiteral("list"), QStringLiteral("--names"), QStringLiteral("--genre"), genre.name()});
+    ASSERT_EQ(names.exitCode, 0) << names.err.toStdString();
+    QStringList expected;
+    for (const SubGenre& subGenre : genre.subGenres)
+        for (const Pattern& listedPattern : subGenre.patterns)
+            if (!expected.contains(listedName(listedPattern)))
+                expected.append(listedName(listedPattern));
+    EXPECT_EQ(names.out, expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    for (const QString& name : expected)
+        EXPECT_NE(patternForCommandLine(DataStore::shared(), name), nullptr) << name.toStdString();
 }
 
 // Mistakes on the command line are named on stderr with status 2; --version
