@@ -69,7 +69,7 @@ void StrokeStampToKitReaction(benchmark::State& state) {
         std::thread input([&] {
             const qint64 now = steadyNanoseconds();
             stamp.store(now);
-            queue.post({49, 100, now}); // a crash: judged at once
+            queue.post({49, 100, now, false}); // a crash: judged at once
         });
         // The loop sleeps until the queue's eventfd wakes it, as in the program.
         test::waitUntil([&] { return static_cast<bool>(kit.playedStrokes().look(KitPiece::crash)); }, 10'000);

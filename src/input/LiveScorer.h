@@ -24,12 +24,16 @@ public:
     struct Settings {
         qint64 windowNanoseconds = 100'000'000;
         qint64 latencyNanoseconds = 0;
+        VelocityThresholds thresholds;
     };
 
     struct Judgement {
         KitPiece piece = KitPiece::snare;
         StrokeMark mark = StrokeMark::onTime;
         qint64 offsetNanoseconds = 0; // played − expected, for hits
+        // The written stroke judged (its place in the pass); for an extra,
+        // the place it was played at.
+        ExpectedStroke written;
     };
 
     // `heardStartNanoseconds`: when the file's first tick is heard.
@@ -43,7 +47,11 @@ public:
 
     // A stroke on the kit, stamped when it arrived. Nothing when it falls in
     // the count-in (more than a window before the first bar).
-    std::optional<Judgement> played(KitPiece piece, qint64 stampNanoseconds);
+    // `stroke.nanoseconds` is its stamp; the latency is taken off here.
+    std::optional<Judgement> played(PlayedStroke stroke);
+    std::optional<Judgement> played(KitPiece piece, qint64 stampNanoseconds) {
+        return played(PlayedStroke{stampNanoseconds, piece, 0, HiHatOpening::unknown});
+    }
 
     // Expected strokes that can no longer be answered by `nowNanoseconds`:
     // the misses, each reported once.
@@ -51,7 +59,8 @@ public:
 
     // The judgement of everything up to the stop; empty (expected() == 0 and
     // nothing played) when the drummer did not play along.
-    ScoreSummary finish(qint64 stopNanoseconds) const;
+    // `limits`: what the source of the strokes cannot tell (KitStrokes::limits).
+    ScoreSummary finish(qint64 stopNanoseconds, const JudgementLimits& limits = {}) const;
 
     bool hasPlayedAlong() const { return !playedStrokes.empty(); }
 
@@ -67,6 +76,7 @@ public:
 
 private:
     qint64 expectedTime(std::size_t index) const;
+    ExpectedStroke extraPlace(KitPiece piece, qint64 time) const;
 
     PracticeFileStrokes file;
     Settings settings;

@@ -59,10 +59,32 @@ void fillRow(QTableWidget* table, int row, const QString& name, const StrokeCoun
     }
 }
 
+QTableWidgetItem* rightAligned(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+void fillQualities(QTableWidget* table, int row, const StrokeCounts& counts) {
+    const DynamicsCounts& d = counts.dynamics;
+    const ArticulationCounts& a = counts.articulation;
+    table->setItem(row, 6,
+                   rightAligned(d.expected > 0 ? QStringLiteral("%1/%2 · %3↑ %4↓")
+                                                     .arg(d.right)
+                                                     .arg(d.expected)
+                                                     .arg(d.tooLoud)
+                                                     .arg(d.tooSoft)
+                                               : QStringLiteral("–")));
+    table->setItem(row, 7,
+                   rightAligned(a.expected > 0 ? QStringLiteral("%1/%2").arg(a.right).arg(a.expected)
+                                               : QStringLiteral("–")));
+}
+
 } // namespace
 
 ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
-    : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), pieces(makeTable(tr("Piece"), this)),
+    : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), coaching(new QLabel(this)),
+      pieces(makeTable(tr("Piece"), this)),
       bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)) {
     setObjectName(QStringLiteral("scoreSummaryPanel"));
     setAutoFillBackground(true);
@@ -79,6 +101,13 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     titleFont.setBold(true);
     title->setFont(titleFont);
     timing->setWordWrap(true);
+    coaching->setWordWrap(true);
+    coaching->setTextFormat(Qt::PlainText);
+    pieces->setColumnCount(8);
+    pieces->setHorizontalHeaderLabels({tr("Piece"), tr("Hit"), tr("Missed"), tr("Extra"), tr("Mean"), tr("Spread"),
+                                       tr("Dynamics"), tr("Articulation")});
+    pieces->horizontalHeaderItem(6)->setToolTip(tr("Right of judged, then too loud / too soft"));
+    pieces->horizontalHeaderItem(7)->setToolTip(tr("Right of judged"));
 
     auto* header = new QHBoxLayout;
     header->addWidget(title, 1);
@@ -89,6 +118,7 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addLayout(header);
     layout->addWidget(timing);
+    layout->addWidget(coaching);
     layout->addLayout(tables, 1);
 
     over->installEventFilter(this);
@@ -107,11 +137,18 @@ void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
                      .arg(offsetText(total.meanOffsetMs))
                      .arg(total.spreadMs, 0, 'f', 1);
     timing->setText(facts.join(QLatin1Char(' ')));
+    QStringList words;
+    for (const QString& line : summary.headlines())
+        words << QStringLiteral("• ") + line;
+    words += summary.notJudged;
+    coaching->setText(words.join(QLatin1Char('\n')));
+    coaching->setVisible(!words.isEmpty());
 
     pieces->setRowCount(static_cast<int>(summary.pieces.size()));
     for (int row = 0; row < pieces->rowCount(); ++row) {
         const ScoreSummary::Piece& piece = summary.pieces[static_cast<std::size_t>(row)];
         fillRow(pieces, row, pieceName(piece.piece), piece.counts);
+        fillQualities(pieces, row, piece.counts);
     }
     bars->setRowCount(static_cast<int>(summary.bars.size()));
     for (int row = 0; row < bars->rowCount(); ++row) {
@@ -125,6 +162,10 @@ void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
 
 QString ScoreSummaryPanel::headline() const {
     return title->text() + QLatin1Char('\n') + timing->text();
+}
+
+QString ScoreSummaryPanel::coachingText() const {
+    return coaching->text();
 }
 
 bool ScoreSummaryPanel::eventFilter(QObject* watched, QEvent* event) {

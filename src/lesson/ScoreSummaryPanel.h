@@ -11,7 +11,8 @@ class QTableWidget;
 namespace quintavo {
 
 // The judgement after a scored playback, laid over the kit: what was hit,
-// missed and extra, the mean offset and its spread, per piece and per bar.
+// missed and extra, the mean offset and its spread, dynamics and
+// articulation, per piece and per bar, and what went wrong most in words.
 // It is a panel inside the lesson screen, not a window, so the play button
 // and its key stay in reach; the next play or its close button hides it.
 class ScoreSummaryPanel : public QFrame {
@@ -25,6 +26,8 @@ public:
 
     // For tests and screenshots: the headline and the tables.
     QString headline() const;
+    // What went wrong in words, and what could not be judged.
+    QString coachingText() const;
     const QTableWidget* pieceTable() const { return pieces; }
     const QTableWidget* barTable() const { return bars; }
 
@@ -37,6 +40,7 @@ private:
 
     QLabel* title;
     QLabel* timing;
+    QLabel* coaching;
     QTableWidget* pieces;
     QTableWidget* bars;
     QBoxLayout* tables;

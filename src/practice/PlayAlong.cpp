@@ -18,8 +18,10 @@ constexpr int missCheckMilliseconds = 20;
 PlayAlong::PlayAlong(MidiInput* input, KeyValueStore& settings, std::function<qint64()> steadyNanoseconds,
                      QObject* parent)
     : QObject(parent), input(input), settings(settings), now(std::move(steadyNanoseconds)) {
-    if (input != nullptr)
+    if (input != nullptr) {
         connect(input, &MidiInput::notePlayed, this, &PlayAlong::notePlayed);
+        connect(input, &MidiInput::pedalMoved, this, [this](int value, qint64) { pedalMoved(value); });
+    }
     missTimer.setTimerType(Qt::PreciseTimer);
     missTimer.setInterval(missCheckMilliseconds);
     connect(&missTimer, &QTimer::timeout, this, &PlayAlong::reportMisses);
@@ -39,9 +41,10 @@ void PlayAlong::start(const QByteArray& file, qint64 beatsPerBar, bool countIn, 
         consoleLine(QStringLiteral("❌ Can't score the playing file: %1").arg(error));
         return;
     }
-    noteMap = InputSettings::noteMap(settings);
+    kit.emplace(InputSettings::noteMap(settings));
     const LiveScorer::Settings scoring{InputSettings::windowMs(settings) * 1'000'000,
-                                       InputSettings::latencyMs(settings) * 1'000'000};
+                                       InputSettings::latencyMs(settings) * 1'000'000,
+                                       InputSettings::velocityThresholds(settings)};
     scorer = std::make_unique<LiveScorer>(std::move(*strokes), scoring, heardStartNanoseconds,
                                           60'000'000.0 / static_cast<double>(std::max<qint64>(beatsPerMinute, 1)));
     missTimer.start();
@@ -57,14 +60,21 @@ void PlayAlong::tempoChanged(qint64 beatsPerMinute, qint64 outputLatencyNanoseco
         scorer->tempoChanged(60'000'000.0 / static_cast<double>(beatsPerMinute), now() + outputLatencyNanoseconds);
 }
 
-void PlayAlong::notePlayed(int note, int, qint64 stampNanoseconds) {
-    if (!scorer)
+void PlayAlong::notePlayed(int note, int velocity, qint64 stampNanoseconds) {
+    if (!scorer || !kit)
         return;
-    const std::optional<KitPiece> piece = noteMap.pieceFor(note);
-    if (!piece)
+    const std::optional<PlayedStroke> stroke = kit->note(note, velocity, stampNanoseconds);
+    if (!stroke)
         return;
-    if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*piece, stampNanoseconds))
+    if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*stroke)) {
         emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);
+        emit strokePlaced(*judgement);
+    }
+}
+
+void PlayAlong::pedalMoved(int value) {
+    if (kit)
+        kit->pedalMoved(value);
 }
 
 void PlayAlong::reportMisses() {
@@ -75,8 +85,10 @@ void PlayAlong::reportMisses() {
     const std::vector<LiveScorer::Judgement> misses = scorer->missesUntil(now());
     if (!scorer->hasPlayedAlong())
         return;
-    for (const LiveScorer::Judgement& miss : misses)
+    for (const LiveScorer::Judgement& miss : misses) {
         emit strokeJudged(miss.piece, miss.mark, 0);
+        emit strokePlaced(miss);
+    }
 }
 
 std::optional<ScoreSummary> PlayAlong::stop() {
@@ -86,7 +98,7 @@ std::optional<ScoreSummary> PlayAlong::stop() {
     const std::unique_ptr<LiveScorer> finished = std::move(scorer);
     if (!finished->hasPlayedAlong())
         return std::nullopt;
-    ScoreSummary summary = finished->finish(now());
+    ScoreSummary summary = finished->finish(now(), kit ? kit->limits() : JudgementLimits{});
     if (summary.expected() == 0 && summary.extra() == 0)
         return std::nullopt;
     return summary;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/KitPiece.h"
-#include "input/InputNoteMap.h"
+#include "input/KitStrokes.h"
 #include "input/LiveScorer.h"
 #include "input/ScoreSummary.h"
 
@@ -50,9 +50,14 @@ public:
     // The notes from the kit, handed in as the input delivers them (public
     // for the benchmark, which drives the path from the queue to the kit).
     void notePlayed(int note, int velocity, qint64 stampNanoseconds);
+    // The hi-hat pedal moved (controller 4).
+    void pedalMoved(int value);
 
 signals:
     void strokeJudged(KitPiece piece, StrokeMark mark, qint64 offsetNanoseconds);
+    // The same judgement with the written place it was judged against, for
+    // the marks on the notation.
+    void strokePlaced(const quintavo::LiveScorer::Judgement& judgement);
 
 private:
     void reportMisses();
@@ -60,7 +65,7 @@ private:
     MidiInput* input;
     KeyValueStore& settings;
     std::function<qint64()> now;
-    InputNoteMap noteMap;
+    std::optional<KitStrokes> kit;
     std::unique_ptr<LiveScorer> scorer;
     QTimer missTimer;
 };
