@@ -63,10 +63,10 @@ std::optional<LiveScorer::Judgement> LiveScorer::played(PlayedStroke stroke) {
         }
     }
     if (!nearest)
-        return Judgement{piece, StrokeMark::extra, 0, extraPlace(piece, time)};
+        return extraJudgement(piece, time);
     answered[*nearest] = true;
     const qint64 offset = time - expectedTime(*nearest);
-    return Judgement{piece, markForOffset(offset), offset, file.expected(*nearest, expectedTime(*nearest))};
+    return judgementOf(*nearest, markForOffset(offset), offset);
 }
 
 std::vector<LiveScorer::Judgement> LiveScorer::missesUntil(qint64 nowNanoseconds) {
@@ -74,18 +74,30 @@ std::vector<LiveScorer::Judgement> LiveScorer::missesUntil(qint64 nowNanoseconds
     while (missCursor < file.strokes.size() &&
            expectedTime(missCursor) + settings.windowNanoseconds + settings.latencyNanoseconds < nowNanoseconds) {
         if (!answered[missCursor])
-            misses.push_back({file.strokes[missCursor].piece, StrokeMark::missed, 0,
-                              file.expected(missCursor, expectedTime(missCursor))});
+            misses.push_back(judgementOf(missCursor, StrokeMark::missed, 0));
         ++missCursor;
     }
     return misses;
 }
 
-ExpectedStroke LiveScorer::extraPlace(KitPiece piece, qint64 time) const {
-    // The place in the pass the stroke fell on, at the nearest 480th of a
-    // quarter: where its small mark goes on the notation.
+LiveScorer::Judgement LiveScorer::judgementOf(std::size_t index, StrokeMark mark, qint64 offset) const {
+    return {file.strokes[index].piece, mark, offset, file.expected(index, expectedTime(index)),
+            file.placeOf(file.strokes[index].tick).pass};
+}
+
+LiveScorer::Judgement LiveScorer::extraJudgement(KitPiece piece, qint64 time) const {
+    // The place in the pass the stroke fell on: where its small mark goes on
+    // the notation.
     const PracticeFileStrokes::Place place = file.placeOf(clock.tickAt(time));
-    return ExpectedStroke{time, piece, Dynamic::normal, HiHatOpening::unknown, place.passBar, place.tickInBar};
+    return {piece, StrokeMark::extra, 0,
+            ExpectedStroke{time, piece, Dynamic::normal, HiHatOpening::unknown, place.passBar, place.tickInBar},
+            place.pass};
+}
+
+int LiveScorer::settledPasses() const {
+    if (missCursor >= file.strokes.size())
+        return file.strokes.empty() ? 0 : file.placeOf(file.strokes.back().tick).pass + 1;
+    return file.placeOf(file.strokes[missCursor].tick).pass;
 }
 
 ScoreSummary LiveScorer::finish(qint64 stopNanoseconds, const JudgementLimits& limits) const {

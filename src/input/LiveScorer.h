@@ -34,6 +34,7 @@ public:
         // The written stroke judged (its place in the pass); for an extra,
         // the place it was played at.
         ExpectedStroke written;
+        int pass = 0; // the pass of the pattern it belongs to, from 0
     };
 
     // `heardStartNanoseconds`: when the file's first tick is heard.
@@ -63,6 +64,8 @@ public:
     ScoreSummary finish(qint64 stopNanoseconds, const JudgementLimits& limits = {}) const;
 
     bool hasPlayedAlong() const { return !playedStrokes.empty(); }
+    // Passes of the pattern whose every stroke is judged (hit or missed).
+    int settledPasses() const;
 
     // The summary re-judges every kept stroke, so they are kept up to a
     // limit no drummer reaches (five hours at ten strokes a second) rather
@@ -76,7 +79,8 @@ public:
 
 private:
     qint64 expectedTime(std::size_t index) const;
-    ExpectedStroke extraPlace(KitPiece piece, qint64 time) const;
+    Judgement extraJudgement(KitPiece piece, qint64 time) const;
+    Judgement judgementOf(std::size_t index, StrokeMark mark, qint64 offset) const;
 
     PracticeFileStrokes file;
     Settings settings;

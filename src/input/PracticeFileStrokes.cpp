@@ -103,8 +103,10 @@ PracticeFileStrokes::Place PracticeFileStrokes::placeOf(qint64 tick) const {
     const qint64 fromFirstBar = std::max<qint64>(0, tick - firstBarTick);
     const qint64 bar = ticksPerBar > 0 ? fromFirstBar / ticksPerBar : 0;
     const qint64 tickInBar = fromFirstBar - bar * ticksPerBar;
-    return {static_cast<int>(bar % std::max(passBars, 1)),
-            static_cast<int>(tickInBar * positionTicksPerQuarter / std::max<qint64>(ticksPerQuarter, 1))};
+    const int barsInPass = std::max(passBars, 1);
+    return {static_cast<int>(bar % barsInPass),
+            static_cast<int>(tickInBar * positionTicksPerQuarter / std::max<qint64>(ticksPerQuarter, 1)),
+            static_cast<int>(bar / barsInPass)};
 }
 
 ExpectedStroke PracticeFileStrokes::expected(std::size_t index, qint64 nanoseconds) const {

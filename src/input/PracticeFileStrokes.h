@@ -55,6 +55,7 @@ struct PracticeFileStrokes {
     struct Place {
         int passBar = 0;
         int tickInBar = 0;
+        int pass = 0; // how many whole passes came before
     };
     Place placeOf(qint64 tick) const;
 };

@@ -1,10 +1,13 @@
 #include "ScoreSummaryPanel.h"
 
+#include "TakeCharts.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/SystemColors.h"
 
 #include <QEvent>
 #include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +24,8 @@ namespace {
 constexpr int margin = 12;
 // Below this width the two tables stand one above the other.
 constexpr int sideBySideWidth = 640;
+// Below this width the take's pictures give way to the tables.
+constexpr int chartsWidth = 900;
 
 QTableWidget* makeTable(const QString& firstColumn, QWidget* parent) {
     auto* table = new QTableWidget(parent);
@@ -85,7 +90,9 @@ void fillQualities(QTableWidget* table, int row, const StrokeCounts& counts) {
 ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), coaching(new QLabel(this)),
       pieces(makeTable(tr("Piece"), this)),
-      bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)) {
+      bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)),
+      offsetsView(new QChartView(this)), histogramView(new QChartView(this)),
+      charts(new QBoxLayout(QBoxLayout::TopToBottom)) {
     setObjectName(QStringLiteral("scoreSummaryPanel"));
     setAutoFillBackground(true);
     setFrameShape(QFrame::StyledPanel);
@@ -119,7 +126,16 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     layout->addLayout(header);
     layout->addWidget(timing);
     layout->addWidget(coaching);
-    layout->addLayout(tables, 1);
+    for (QChartView* view : {offsetsView, histogramView}) {
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumHeight(120);
+        view->setFocusPolicy(Qt::NoFocus);
+        charts->addWidget(view, 1);
+    }
+    auto* body = new QHBoxLayout;
+    body->addLayout(tables, 3);
+    body->addLayout(charts, 2);
+    layout->addLayout(body, 1);
 
     over->installEventFilter(this);
     connect(&Appearance::shared(), &Appearance::changed, this, &ScoreSummaryPanel::applyLook);
@@ -150,6 +166,8 @@ void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
         fillRow(pieces, row, pieceName(piece.piece), piece.counts);
         fillQualities(pieces, row, piece.counts);
     }
+    shown = summary;
+    showCharts();
     bars->setRowCount(static_cast<int>(summary.bars.size()));
     for (int row = 0; row < bars->rowCount(); ++row) {
         const ScoreSummary::Bar& bar = summary.bars[static_cast<std::size_t>(row)];
@@ -174,14 +192,33 @@ bool ScoreSummaryPanel::eventFilter(QObject* watched, QEvent* event) {
     return QFrame::eventFilter(watched, event);
 }
 
+void ScoreSummaryPanel::showCharts() {
+    const bool dark = Appearance::shared().isDark();
+    for (auto [view, chart] : {std::pair{offsetsView, TakeCharts::offsetsOverTime(shown, dark)},
+                               std::pair{histogramView, TakeCharts::offsetHistogram(shown, dark)}}) {
+        QChart* old = view->chart();
+        view->setChart(chart);
+        delete old;
+        view->setBackgroundBrush(Qt::NoBrush);
+        view->setStyleSheet(QStringLiteral("background: transparent;"));
+    }
+}
+
 void ScoreSummaryPanel::followParent() {
     const QRect area = parentWidget()->rect().adjusted(margin, margin, -margin, -margin);
-    tables->setDirection(area.width() < sideBySideWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // In a small window the tables come first; the pictures need room to say anything.
+    const bool withCharts = area.width() >= chartsWidth;
+    tables->setDirection(withCharts || area.width() < sideBySideWidth ? QBoxLayout::TopToBottom
+                                                                      : QBoxLayout::LeftToRight);
+    for (QChartView* view : {offsetsView, histogramView})
+        view->setVisible(withCharts);
     setGeometry(area);
 }
 
 void ScoreSummaryPanel::applyLook() {
     timing->setStyleSheet(QStringLiteral("color: %1").arg(secondaryLabelColor().name()));
+    if (!isHidden())
+        showCharts();
 }
 
 } // namespace quintavo

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class QBoxLayout;
+class QChartView;
 class QLabel;
 class QTableWidget;
 
@@ -12,7 +13,8 @@ namespace quintavo {
 
 // The judgement after a scored playback, laid over the kit: what was hit,
 // missed and extra, the mean offset and its spread, dynamics and
-// articulation, per piece and per bar, and what went wrong most in words.
+// articulation, per piece and per bar, what went wrong most in words, and
+// the picture of the take (offsets over time, their spread per piece).
 // It is a panel inside the lesson screen, not a window, so the play button
 // and its key stay in reach; the next play or its close button hides it.
 class ScoreSummaryPanel : public QFrame {
@@ -30,6 +32,8 @@ public:
     QString coachingText() const;
     const QTableWidget* pieceTable() const { return pieces; }
     const QTableWidget* barTable() const { return bars; }
+    const QChartView* offsetsChart() const { return offsetsView; }
+    const QChartView* histogramChart() const { return histogramView; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -37,6 +41,7 @@ protected:
 private:
     void applyLook();
     void followParent();
+    void showCharts();
 
     QLabel* title;
     QLabel* timing;
@@ -44,6 +49,10 @@ private:
     QTableWidget* pieces;
     QTableWidget* bars;
     QBoxLayout* tables;
+    QChartView* offsetsView;
+    QChartView* histogramView;
+    QBoxLayout* charts;
+    ScoreSummary shown;
 };
 
 } // namespace quintavo

@@ -33,6 +33,8 @@ void PlayAlong::start(const QByteArray& file, qint64 beatsPerBar, bool countIn, 
                       qint64 heardStartNanoseconds) {
     scorer.reset();
     missTimer.stop();
+    passes.clear();
+    nextPassToReport = 0;
     if (input != nullptr && input->chosen().isEmpty())
         return;
     QString error;
@@ -63,10 +65,14 @@ void PlayAlong::tempoChanged(qint64 beatsPerMinute, qint64 outputLatencyNanoseco
 void PlayAlong::notePlayed(int note, int velocity, qint64 stampNanoseconds) {
     if (!scorer || !kit)
         return;
+    // What fell due before this stroke is settled first, so passes end in
+    // order even between two checks of the timer.
+    reportMisses();
     const std::optional<PlayedStroke> stroke = kit->note(note, velocity, stampNanoseconds);
     if (!stroke)
         return;
     if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*stroke)) {
+        tally(*judgement);
         emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);
         emit strokePlaced(*judgement);
     }
@@ -83,11 +89,42 @@ void PlayAlong::reportMisses() {
     // Until the drummer plays a first stroke they are only listening, and a
     // kit full of outlines would say nothing.
     const std::vector<LiveScorer::Judgement> misses = scorer->missesUntil(now());
-    if (!scorer->hasPlayedAlong())
+    if (!scorer->hasPlayedAlong()) {
+        nextPassToReport = scorer->settledPasses();
         return;
+    }
     for (const LiveScorer::Judgement& miss : misses) {
+        tally(miss);
         emit strokeJudged(miss.piece, miss.mark, 0);
         emit strokePlaced(miss);
+    }
+    reportSettledPasses();
+}
+
+void PlayAlong::tally(const LiveScorer::Judgement& judgement) {
+    if (judgement.pass < nextPassToReport)
+        return; // a late extra of a pass already reported
+    if (passes.size() <= static_cast<std::size_t>(judgement.pass))
+        passes.resize(static_cast<std::size_t>(judgement.pass) + 1);
+    PassTally& pass = passes[static_cast<std::size_t>(judgement.pass)];
+    pass.judged = true;
+    if (judgement.mark == StrokeMark::missed)
+        pass.missed = true;
+    else if (judgement.mark != StrokeMark::onTime)
+        pass.offTime = true;
+}
+
+void PlayAlong::reportSettledPasses() {
+    const int settled = scorer->settledPasses();
+    for (; nextPassToReport < settled; ++nextPassToReport) {
+        if (static_cast<std::size_t>(nextPassToReport) >= passes.size())
+            continue;
+        const PassTally& pass = passes[static_cast<std::size_t>(nextPassToReport)];
+        if (!pass.judged)
+            continue;
+        emit passJudged(pass.missed    ? CleanPassTrainer::Pass::missed
+                        : pass.offTime ? CleanPassTrainer::Pass::offTime
+                                       : CleanPassTrainer::Pass::clean);
     }
 }
 

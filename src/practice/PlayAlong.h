@@ -2,6 +2,7 @@
 
 #include "catalogue/KitPiece.h"
 #include "input/KitStrokes.h"
+#include "practice/CleanPassTrainer.h"
 #include "input/LiveScorer.h"
 #include "input/ScoreSummary.h"
 
@@ -58,9 +59,23 @@ signals:
     // The same judgement with the written place it was judged against, for
     // the marks on the notation.
     void strokePlaced(const quintavo::LiveScorer::Judgement& judgement);
+    // A pass of the pattern is judged whole (once its last note's window has
+    // closed): clean, with strokes off time or extra, or with a miss.
+    // Passes before the drummer's first stroke are not reported.
+    void passJudged(quintavo::CleanPassTrainer::Pass pass);
 
 private:
     void reportMisses();
+    void tally(const LiveScorer::Judgement& judgement);
+    void reportSettledPasses();
+
+    struct PassTally {
+        bool judged = false;
+        bool offTime = false;
+        bool missed = false;
+    };
+    std::vector<PassTally> passes;
+    int nextPassToReport = 0;
 
     MidiInput* input;
     KeyValueStore& settings;
