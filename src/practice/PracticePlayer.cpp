@@ -48,8 +48,10 @@ void PracticePlayer::onPassJudged(CleanPassTrainer::Pass pass) {
     if (!cleanTrainer)
         return;
     const std::optional<qint64> tempo = cleanTrainer->passJudged(pass);
+    // A trainer's step, not the drummer's choice: stop returns to the tempo
+    // the play started at.
     if (tempo)
-        tempoControl.set(*tempo);
+        tempoControl.trainerStep(*tempo - tempoControl.userTempo());
     record.cleanPassBest(cleanTrainer->bestCleanTempo());
     emit cleanPassJudged(cleanTrainer->tempo(), cleanTrainer->cleanInARow(), cleanTrainer->bestCleanTempo());
 }
