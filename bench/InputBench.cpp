@@ -1,6 +1,7 @@
 // Playing along on an electronic kit. Goals: a stroke's input stamp to the
 // kit's change of state ≤ 5 ms median (the display's own refresh excluded),
-// and scoring a 30-minute performance ≤ 50 ms.
+// and scoring a 30-minute performance with its dynamics, articulation and
+// written positions ≤ 100 ms.
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
 #include "input/PerformanceScoring.h"
@@ -69,7 +70,7 @@ void StrokeStampToKitReaction(benchmark::State& state) {
         std::thread input([&] {
             const qint64 now = steadyNanoseconds();
             stamp.store(now);
-            queue.post({49, 100, now}); // a crash: judged at once
+            queue.post({49, 100, now, false}); // a crash: judged at once
         });
         // The loop sleeps until the queue's eventfd wakes it, as in the program.
         test::waitUntil([&] { return static_cast<bool>(kit.playedStrokes().look(KitPiece::crash)); }, 10'000);
@@ -83,7 +84,8 @@ void StrokeStampToKitReaction(benchmark::State& state) {
 BENCHMARK(StrokeStampToKitReaction)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // Half an hour of a groove at 120 beats per minute, played slightly off
-// with a missed and an extra stroke now and then, scored offline.
+// with a missed and an extra stroke now and then, at velocities around the
+// written ones (so dynamics are judged), scored offline.
 void ScoreThirtyMinutePerformance(benchmark::State& state) {
     const QByteArray file = PatternFile::lesson(groove(), true, 120);
     const auto practice = PracticeFileStrokes::read(file, 4, true);
@@ -103,7 +105,9 @@ void ScoreThirtyMinutePerformance(benchmark::State& state) {
             quantity.prepend(static_cast<char>(0x80 | (delta & 0x7F)));
         events += quantity;
         constexpr std::array<char, allKitPieces.size()> generalMidi{36, 38, 37, 42, 44, 48, 43, 51, 53, 49};
-        events += QByteArray("\x99", 1) + generalMidi[static_cast<std::size_t>(stroke.piece)] + static_cast<char>(100);
+        const int velocity = std::clamp<int>(stroke.velocity + static_cast<int>(count % 9) * 4 - 16, 1, 127);
+        events += QByteArray("\x99", 1) + generalMidi[static_cast<std::size_t>(stroke.piece)] +
+                  static_cast<char>(velocity);
     }
     events += QByteArray("\0\xFF\x2F\0", 4);
     const quint32 length = static_cast<quint32>(events.size());
@@ -111,10 +115,13 @@ void ScoreThirtyMinutePerformance(benchmark::State& state) {
         performance[18 + i] = static_cast<char>((length >> (8 * (3 - i))) & 0xFF);
     performance += events;
     state.counters["strokes"] = static_cast<double>(practice->strokes.size());
+    std::optional<ScoreSummary> summary;
     for (auto _ : state) {
-        const auto summary = PerformanceScoring{}.score(*practice, performance);
+        summary = PerformanceScoring{}.score(*practice, performance);
         benchmark::DoNotOptimize(summary);
     }
+    state.counters["dynamicsJudged"] = summary ? summary->total.dynamics.expected : 0;
+    state.counters["positions"] = summary ? static_cast<double>(summary->positions.size()) : 0;
 }
 BENCHMARK(ScoreThirtyMinutePerformance)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
 #include "journal/PracticeJournal.h"
+#include "journal/JournalStatistics.h"
 #include "journal/screen/JournalRecorder.h"
 #include "platform/AnalyticsClient.h"
 #include "platform/DeploymentSettings.h"
@@ -66,6 +67,9 @@ Program::Program(QApplication& application, const Options& options)
     };
     JournalRecorder* journal = recorder.get();
     services.recordSession = [journal](const PracticeSession& session) { journal->record(session); };
+    services.bestCleanTempo = [journal](const QString& pattern) {
+        return bestCleanTempo(journal->journal().entriesForPattern(pattern), pattern);
+    };
     AnalyticsClient* client = analytics.get();
     services.analytics = [client](const QString& signal, const QVariantMap& parameters) {
         AnalyticsClient::Parameters values;

@@ -11,7 +11,7 @@ namespace {
 // its value, whatever it looks like (a file may be called "--x=y").
 constexpr std::array valueOptions{"-o",      "--tempo",        "--fill",         "--bars",   "--minutes",
                                   "--mute",  "--audio-driver", "--audio-device", "--genre",  "--days",
-                                  "--performance", "--window", "--latency",      "--idiom"};
+                                  "--performance", "--window", "--latency",      "--idiom", "--velocity-thresholds"};
 constexpr std::array flagOptions{"--no-count-in", "--csv", "--json", "--names", "--verbose", "--version", "--help"};
 
 template <size_t N>

@@ -10,6 +10,7 @@
 #include "input/InputSettings.h"
 #include "input/PerformanceScoring.h"
 #include "input/PracticeFileStrokes.h"
+#include "platform/KeyValueStore.h"
 #include "platform/PartialFile.h"
 #include "practice/PatternFile.h"
 
@@ -94,7 +95,8 @@ std::optional<ScoreOptions> ScoreOptions::parse(const QByteArrayList& rawArgumen
                           option == QLatin1String("--pad") || option == QLatin1String("--by-band");
         const bool withValue = option == QLatin1String("--performance") ||
                                option == QLatin1String("--performance-audio") || option == QLatin1String("--tempo") ||
-                               option == QLatin1String("--window") || option == QLatin1String("--latency");
+                               option == QLatin1String("--window") || option == QLatin1String("--latency") ||
+                               option == QLatin1String("--velocity-thresholds");
         if (!flag && !withValue)
             return fail(error, QStringLiteral("score does not take \"%1\"").arg(option));
         if (seen.contains(option))
@@ -117,6 +119,14 @@ std::optional<ScoreOptions> ScoreOptions::parse(const QByteArrayList& rawArgumen
         const QString value = arguments[++i];
         if (option == QLatin1String("--performance") || option == QLatin1String("--performance-audio")) {
             (option == QLatin1String("--performance") ? options.performancePath : options.audioPath) = rawArguments[i];
+            continue;
+        }
+        if (option == QLatin1String("--velocity-thresholds")) {
+            options.velocityThresholds = VelocityThresholds::parse(value);
+            if (!options.velocityThresholds)
+                return fail(error, QStringLiteral("--velocity-thresholds needs SOFT,LOUD: two velocities 1 to 127, "
+                                                  "SOFT below LOUD, not \"%1\"")
+                                       .arg(value));
             continue;
         }
         const std::optional<qint64> number = parseIntegerText(value);
@@ -186,6 +196,13 @@ int scoreCommand(const QByteArrayList& arguments) {
         PerformanceScoring scoring;
         scoring.windowMs = options->windowMs;
         scoring.latencyMs = options->latencyMs;
+        if (options->velocityThresholds) {
+            scoring.thresholds = *options->velocityThresholds;
+        } else {
+            // Read only: the calibration the settings screen stored.
+            const KeyValueStore settings(KeyValueStore::standardFilePath());
+            scoring.thresholds = InputSettings::velocityThresholds(settings);
+        }
         summary = scoring.score(*practice, *performance, &error);
         if (!summary)
             return report(failed, QStringLiteral("%1 cannot be scored: %2")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/StrokeQualities.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QString>
@@ -21,6 +23,9 @@ struct ScoreOptions {
     qint64 windowMs = 100;
     qint64 latencyMs = 0;
     bool json = false;
+    // Where played velocities change step; nothing: the kit's calibration
+    // from the settings (or the defaults).
+    std::optional<VelocityThresholds> velocityThresholds;
 
     // The words after "score"; nothing and a message for any mistake the
     // arguments alone reveal.

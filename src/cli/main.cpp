@@ -50,12 +50,15 @@ Commands:
   devices                    the audio drivers that open here, with their devices, and why
                              the others do not
   score PATTERN --performance FILE.mid [--tempo N] [--no-count-in] [--window MS]
-        [--latency MS] [--json]
+        [--latency MS] [--velocity-thresholds SOFT,LOUD] [--json]
                              judge a recorded performance (time zero: the start of the
                              practice file, count-in first) against the pattern's practice
                              file: strokes expected, hit, missed, extra and their timing,
                              per kit piece and per bar (--window: matching window, default
-                             100 ms; --latency: input latency taken off every stroke)
+                             100 ms; --latency: input latency taken off every stroke),
+                             dynamics and articulation per piece, and every written
+                             position (--velocity-thresholds: below SOFT a ghost note,
+                             from LOUD an accent; default the kit's calibration)
   score PATTERN --performance-audio TAKE.wav [--pad | --by-band] [same options]
                              judge a recorded take (WAV, FLAC; any rate and channels) by
                              ear: every stroke heard answers the nearest note of any piece;

@@ -11,6 +11,7 @@ void registerDefaults(KeyValueStore& store) {
     store.registerDefault(latencyKey, 0);
     store.registerDefault(windowKey, defaultWindowMs);
     store.registerDefault(noteMapKey, QStringList());
+    store.registerDefault(velocityThresholdsKey, QString());
 }
 
 QString midiInput(const KeyValueStore& store) {
@@ -30,6 +31,10 @@ qint64 windowMs(const KeyValueStore& store) {
 
 InputNoteMap noteMap(const KeyValueStore& store) {
     return InputNoteMap::fromStrings(store.stringList(noteMapKey).value_or(QStringList()));
+}
+
+VelocityThresholds velocityThresholds(const KeyValueStore& store) {
+    return VelocityThresholds::parse(store.object(velocityThresholdsKey).toString()).value_or(VelocityThresholds{});
 }
 
 } // namespace quintavo::InputSettings

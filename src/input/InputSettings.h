@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/InputNoteMap.h"
+#include "input/StrokeQualities.h"
 
 #include <QString>
 
@@ -21,6 +22,9 @@ inline const QString latencyKey = QStringLiteral("midiInputLatencyMs");
 inline const QString windowKey = QStringLiteral("midiInputMatchWindowMs");
 // The kit's note overrides ("51=ride", "27=ignore").
 inline const QString noteMapKey = QStringLiteral("midiInputNoteMap");
+// Where the kit's velocities change step, "SOFT,LOUD" (the velocity
+// calibration sets it); empty: the defaults.
+inline const QString velocityThresholdsKey = QStringLiteral("midiInputVelocityThresholds");
 
 inline constexpr qint64 defaultWindowMs = 100;
 inline constexpr qint64 smallestWindowMs = 10;
@@ -33,6 +37,8 @@ QString midiInput(const KeyValueStore& store);
 qint64 latencyMs(const KeyValueStore& store);
 qint64 windowMs(const KeyValueStore& store);
 InputNoteMap noteMap(const KeyValueStore& store);
+// The stored thresholds, or the defaults when none (or none readable) are stored.
+VelocityThresholds velocityThresholds(const KeyValueStore& store);
 
 } // namespace InputSettings
 

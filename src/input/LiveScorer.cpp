@@ -32,13 +32,15 @@ qint64 LiveScorer::expectedTime(std::size_t index) const {
     return clock.nanosecondsAt(file.strokes[index].tick);
 }
 
-std::optional<LiveScorer::Judgement> LiveScorer::played(KitPiece piece, qint64 stampNanoseconds) {
-    const qint64 time = stampNanoseconds - settings.latencyNanoseconds;
+std::optional<LiveScorer::Judgement> LiveScorer::played(PlayedStroke stroke) {
+    const qint64 time = stroke.nanoseconds - settings.latencyNanoseconds;
+    const KitPiece piece = stroke.piece;
+    stroke.nanoseconds = time;
     const qint64 window = settings.windowNanoseconds;
     if (time < clock.nanosecondsAt(file.firstBarTick) - window)
         return std::nullopt;
     if (playedStrokes.size() < keptStrokeLimit) {
-        playedStrokes.push_back({time, piece});
+        playedStrokes.push_back(stroke);
     } else if (leftOut++ == 0) {
         consoleLine(QStringLiteral("❌ Scoring: more than %1 strokes in one playback; the summary leaves out the "
                                    "later ones")
@@ -52,7 +54,7 @@ std::optional<LiveScorer::Judgement> LiveScorer::played(KitPiece piece, qint64 s
         const qint64 expected = expectedTime(i);
         if (expected > time + window)
             break;
-        if (answered[i] || file.strokes[i].piece != piece || expected < time - window)
+        if (answered[i] || strikeFamily(file.strokes[i].piece) != strikeFamily(piece) || expected < time - window)
             continue;
         const qint64 distance = std::abs(time - expected);
         if (!nearest || distance < nearestDistance) {
@@ -61,10 +63,10 @@ std::optional<LiveScorer::Judgement> LiveScorer::played(KitPiece piece, qint64 s
         }
     }
     if (!nearest)
-        return Judgement{piece, StrokeMark::extra, 0};
+        return extraJudgement(piece, time);
     answered[*nearest] = true;
     const qint64 offset = time - expectedTime(*nearest);
-    return Judgement{piece, markForOffset(offset), offset};
+    return judgementOf(*nearest, markForOffset(offset), offset);
 }
 
 std::vector<LiveScorer::Judgement> LiveScorer::missesUntil(qint64 nowNanoseconds) {
@@ -72,23 +74,38 @@ std::vector<LiveScorer::Judgement> LiveScorer::missesUntil(qint64 nowNanoseconds
     while (missCursor < file.strokes.size() &&
            expectedTime(missCursor) + settings.windowNanoseconds + settings.latencyNanoseconds < nowNanoseconds) {
         if (!answered[missCursor])
-            misses.push_back({file.strokes[missCursor].piece, StrokeMark::missed, 0});
+            misses.push_back(judgementOf(missCursor, StrokeMark::missed, 0));
         ++missCursor;
     }
     return misses;
 }
 
-ScoreSummary LiveScorer::finish(qint64 stopNanoseconds) const {
-    std::vector<ExpectedStroke> expected;
-    expected.reserve(missCursor + 64);
-    for (std::size_t i = 0; i < file.strokes.size(); ++i) {
-        const qint64 time = expectedTime(i);
-        if (time >= stopNanoseconds)
-            break;
-        expected.push_back({time, file.strokes[i].piece});
-    }
+LiveScorer::Judgement LiveScorer::judgementOf(std::size_t index, StrokeMark mark, qint64 offset) const {
+    return {file.strokes[index].piece, mark, offset, file.expected(index, expectedTime(index)),
+            file.placeOf(file.strokes[index].tick).pass};
+}
+
+LiveScorer::Judgement LiveScorer::extraJudgement(KitPiece piece, qint64 time) const {
+    // The place in the pass the stroke fell on: where its small mark goes on
+    // the notation.
+    const PracticeFileStrokes::Place place = file.placeOf(clock.tickAt(time));
+    return {piece, StrokeMark::extra, 0,
+            ExpectedStroke{time, piece, Dynamic::normal, HiHatOpening::unknown, place.passBar, place.tickInBar},
+            place.pass};
+}
+
+int LiveScorer::settledPasses() const {
+    if (missCursor >= file.strokes.size())
+        return file.strokes.empty() ? 0 : file.placeOf(file.strokes.back().tick).pass + 1;
+    return file.placeOf(file.strokes[missCursor].tick).pass;
+}
+
+ScoreSummary LiveScorer::finish(qint64 stopNanoseconds, const JudgementLimits& limits) const {
+    const std::vector<ExpectedStroke> expected =
+        file.expected([this](qint64 tick) { return clock.nanosecondsAt(tick); }, stopNanoseconds);
     const auto barStart = [this](int bar) { return clock.nanosecondsAt(file.barStartTick(bar)); };
-    return scoreStrokes(expected, playedStrokes, barStart, settings.windowNanoseconds, stopNanoseconds);
+    return scoreStrokes(expected, playedStrokes, barStart, settings.windowNanoseconds, stopNanoseconds,
+                        JudgingOptions{settings.thresholds, limits});
 }
 
 } // namespace quintavo

@@ -24,12 +24,17 @@ public:
     struct Settings {
         qint64 windowNanoseconds = 100'000'000;
         qint64 latencyNanoseconds = 0;
+        VelocityThresholds thresholds;
     };
 
     struct Judgement {
         KitPiece piece = KitPiece::snare;
         StrokeMark mark = StrokeMark::onTime;
         qint64 offsetNanoseconds = 0; // played − expected, for hits
+        // The written stroke judged (its place in the pass); for an extra,
+        // the place it was played at.
+        ExpectedStroke written;
+        int pass = 0; // the pass of the pattern it belongs to, from 0
     };
 
     // `heardStartNanoseconds`: when the file's first tick is heard.
@@ -43,7 +48,11 @@ public:
 
     // A stroke on the kit, stamped when it arrived. Nothing when it falls in
     // the count-in (more than a window before the first bar).
-    std::optional<Judgement> played(KitPiece piece, qint64 stampNanoseconds);
+    // `stroke.nanoseconds` is its stamp; the latency is taken off here.
+    std::optional<Judgement> played(PlayedStroke stroke);
+    std::optional<Judgement> played(KitPiece piece, qint64 stampNanoseconds) {
+        return played(PlayedStroke{stampNanoseconds, piece, 0, HiHatOpening::unknown});
+    }
 
     // Expected strokes that can no longer be answered by `nowNanoseconds`:
     // the misses, each reported once.
@@ -51,9 +60,12 @@ public:
 
     // The judgement of everything up to the stop; empty (expected() == 0 and
     // nothing played) when the drummer did not play along.
-    ScoreSummary finish(qint64 stopNanoseconds) const;
+    // `limits`: what the source of the strokes cannot tell (KitStrokes::limits).
+    ScoreSummary finish(qint64 stopNanoseconds, const JudgementLimits& limits = {}) const;
 
     bool hasPlayedAlong() const { return !playedStrokes.empty(); }
+    // Passes of the pattern whose every stroke is judged (hit or missed).
+    int settledPasses() const;
 
     // The summary re-judges every kept stroke, so they are kept up to a
     // limit no drummer reaches (five hours at ten strokes a second) rather
@@ -67,6 +79,8 @@ public:
 
 private:
     qint64 expectedTime(std::size_t index) const;
+    Judgement extraJudgement(KitPiece piece, qint64 time) const;
+    Judgement judgementOf(std::size_t index, StrokeMark mark, qint64 offset) const;
 
     PracticeFileStrokes file;
     Settings settings;

@@ -24,6 +24,7 @@ struct RawNote {
     MidiFileNotes::Note note;
     int track = 0;
     qint64 sequence = 0;
+    bool pedal = false; // a hi-hat pedal position (CC 4): its value in note.velocity
 };
 
 // Data bytes after a channel status: two, except program change and channel pressure.
@@ -113,6 +114,16 @@ bool readTrack(MidiByteCursor& cursor, int track, std::vector<RawNote>& notes, s
             raw.track = track;
             raw.sequence = static_cast<qint64>(notes.size());
             notes.push_back(raw);
+        } else if ((status & 0xF0) == 0xB0 && (first & 0x7F) == MidiFileNotes::hiHatPedalController) {
+            RawNote raw;
+            raw.note.tick = tick;
+            raw.note.channel = status & 0x0F;
+            raw.note.key = MidiFileNotes::hiHatPedalController;
+            raw.note.velocity = second & 0x7F;
+            raw.track = track;
+            raw.sequence = static_cast<qint64>(notes.size());
+            raw.pedal = true;
+            notes.push_back(raw);
         }
     }
     return true;
@@ -200,7 +211,10 @@ std::optional<MidiFileNotes> MidiFileNotes::read(QByteArrayView bytes, QString* 
     file.notes.reserve(raw.size());
     for (RawNote& note : raw) {
         note.note.nanoseconds = file.nanosecondsAt(note.note.tick);
-        file.notes.push_back(note.note);
+        if (note.pedal)
+            file.pedalPositions.push_back({note.note.tick, note.note.nanoseconds, note.note.channel, note.note.velocity});
+        else
+            file.notes.push_back(note.note);
     }
     return file;
 }

@@ -22,8 +22,20 @@ struct MidiFileNotes {
         quint8 velocity = 0; // always at least 1: a note-on of velocity 0 is a release
     };
 
+    // A hi-hat pedal position (controller 4): 0 the pedal up (open), 127
+    // pressed down (closed).
+    struct PedalPosition {
+        qint64 tick = 0;
+        qint64 nanoseconds = 0;
+        quint8 channel = 0;
+        quint8 value = 0;
+    };
+    static constexpr quint8 hiHatPedalController = 4;
+
     // In time order; notes at the same tick keep the order of their tracks.
     std::vector<Note> notes;
+    // The pedal's positions, in time order; no other controller is kept.
+    std::vector<PedalPosition> pedalPositions;
     // Ticks per quarter note, or, for SMPTE files, ticks per second.
     qint64 division = 480;
     // The file's first tempo (microseconds per quarter note); 120 beats per

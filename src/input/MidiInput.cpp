@@ -55,7 +55,12 @@ MidiInput::MidiInput(Systems systems, QObject* parent)
     RtMidi::getCompiledApi(apis);
     if (std::find(apis.begin(), apis.end(), RtMidi::LINUX_ALSA) == apis.end())
         useAlsa = false;
-    queue.setSink([this](const PlayedNote& note) { emit notePlayed(note.note, note.velocity, note.stampNanoseconds); });
+    queue.setSink([this](const PlayedNote& note) {
+        if (note.pedal)
+            emit pedalMoved(note.velocity, note.stampNanoseconds);
+        else
+            emit notePlayed(note.note, note.velocity, note.stampNanoseconds);
+    });
     queue.watch();
     poll.setInterval(1000);
     connect(&poll, &QTimer::timeout, this, &MidiInput::refresh);

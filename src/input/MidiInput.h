@@ -75,6 +75,8 @@ signals:
     void inputsChanged(const QStringList& inputs);
     void connectionChanged(const QString& openInput);
     void notePlayed(int note, int velocity, qint64 stampNanoseconds);
+    // The hi-hat pedal's position (controller 4): 0 up … 127 down.
+    void pedalMoved(int value, qint64 stampNanoseconds);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "PerformanceScoring.h"
 
+#include "input/KitStrokes.h"
 #include "input/MidiFileNotes.h"
 #include "input/StrokeScoring.h"
 
@@ -27,17 +28,23 @@ std::optional<ScoreSummary> PerformanceScoring::score(const PracticeFileStrokes&
                          .arg(static_cast<double>(end - window) / 1e9, 0, 'f', 1);
         return std::nullopt;
     }
-    std::vector<ExpectedStroke> expected;
-    expected.reserve(practice.strokes.size());
-    for (const PracticeFileStrokes::Stroke& stroke : practice.strokes)
-        expected.push_back({practice.file.nanosecondsAt(stroke.tick), stroke.piece});
+    const std::vector<ExpectedStroke> expected =
+        practice.expected([&practice](qint64 tick) { return practice.file.nanosecondsAt(tick); });
+    // Notes and pedal positions in the order they were played: a stroke is
+    // open or closed by where the pedal stood before it.
+    KitStrokes kit(noteMap);
     std::vector<PlayedStroke> played;
     played.reserve(recorded->notes.size());
-    for (const MidiFileNotes::Note& note : recorded->notes)
-        if (const std::optional<KitPiece> piece = noteMap.pieceFor(note.key))
-            played.push_back({note.nanoseconds - latency, *piece});
+    const std::vector<MidiFileNotes::PedalPosition>& pedal = recorded->pedalPositions;
+    std::size_t nextPedal = 0;
+    for (const MidiFileNotes::Note& note : recorded->notes) {
+        while (nextPedal < pedal.size() && pedal[nextPedal].tick <= note.tick)
+            kit.pedalMoved(pedal[nextPedal++].value);
+        if (const std::optional<PlayedStroke> stroke = kit.note(note.key, note.velocity, note.nanoseconds - latency))
+            played.push_back(*stroke);
+    }
     const auto barStart = [&practice](int bar) { return practice.file.nanosecondsAt(practice.barStartTick(bar)); };
-    return scoreStrokes(expected, played, barStart, window, end);
+    return scoreStrokes(expected, played, barStart, window, end, JudgingOptions{thresholds, kit.limits()});
 }
 
 } // namespace quintavo

@@ -3,6 +3,7 @@
 #include "input/InputNoteMap.h"
 #include "input/PracticeFileStrokes.h"
 #include "input/ScoreSummary.h"
+#include "input/StrokeQualities.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -21,6 +22,7 @@ struct PerformanceScoring {
     qint64 windowMs = 100;
     qint64 latencyMs = 0;
     InputNoteMap noteMap;
+    VelocityThresholds thresholds;
 
     // Nothing, with the reason, when the performance is not a readable MIDI
     // file or runs past the practice file's end.

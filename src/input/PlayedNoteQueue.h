@@ -10,11 +10,13 @@
 
 namespace quintavo {
 
-// A note-on from the kit, stamped on the steady clock as it arrived.
+// A note-on from the kit, stamped on the steady clock as it arrived; or,
+// with `pedal`, the hi-hat pedal's position (controller 4) in `velocity`.
 struct PlayedNote {
     quint8 note = 0;
     quint8 velocity = 0;
     qint64 stampNanoseconds = 0;
+    bool pedal = false;
 };
 
 // Carries notes from the MIDI input's thread to the main thread the way the
@@ -34,7 +36,8 @@ public:
     // Input thread.
     void post(const PlayedNote& note) noexcept;
     // Input thread: posts the message when it is a note-on (velocity 0 is
-    // a note-off); only notes matter to the kit input.
+    // a note-off) or the hi-hat pedal's controller 4; nothing else matters
+    // to the kit input.
     void postNoteOn(const unsigned char* message, std::size_t size, qint64 stampNanoseconds) noexcept;
 
     // The clock notes are stamped with.

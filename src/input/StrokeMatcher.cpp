@@ -1,5 +1,7 @@
 #include "StrokeMatcher.h"
 
+#include "input/StrokeQualities.h"
+
 #include <algorithm>
 #include <array>
 
@@ -19,7 +21,7 @@ template <typename Stroke>
 std::array<std::vector<std::size_t>, allKitPieces.size()> byPieceInTimeOrder(const std::vector<Stroke>& strokes) {
     std::array<std::vector<std::size_t>, allKitPieces.size()> groups;
     for (std::size_t i = 0; i < strokes.size(); ++i)
-        groups[static_cast<std::size_t>(strokes[i].piece)].push_back(i);
+        groups[static_cast<std::size_t>(strikeFamily(strokes[i].piece))].push_back(i);
     for (auto& group : groups)
         std::stable_sort(group.begin(), group.end(), [&](std::size_t a, std::size_t b) {
             return strokes[a].nanoseconds < strokes[b].nanoseconds;

@@ -9,7 +9,8 @@
 namespace quintavo {
 
 // Pairs played strokes with expected ones: a played stroke answers at most
-// one expected stroke of the same piece, at most `window` away, and the
+// one expected stroke of the same piece (a cross-stick a snare stroke, the
+// ride's bell its bow: see strikeFamily), at most `window` away, and the
 // closest pairs are made first (ties go to the earlier expected stroke, then
 // the earlier played one), so a stroke cannot steal a partner that another
 // stroke lies nearer to. What stays unpaired is a miss (expected) or an

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace quintavo {
 
@@ -25,6 +27,23 @@ struct Tally {
         sum += milliseconds;
         absoluteSum += std::abs(milliseconds);
         squareSum += milliseconds * milliseconds;
+    }
+
+    void addDynamics(Dynamic written, Dynamic played) {
+        DynamicsCounts& d = counts.dynamics;
+        ++d.expected;
+        if (played == written)
+            ++d.right;
+        else if (played > written)
+            ++d.tooLoud;
+        else
+            ++d.tooSoft;
+    }
+
+    void addArticulation(bool right) {
+        ArticulationCounts& a = counts.articulation;
+        ++a.expected;
+        ++(right ? a.right : a.wrong);
     }
 
     StrokeCounts finished() const {
@@ -65,12 +84,43 @@ private:
     std::vector<qint64> starts;
 };
 
+// Whether a hit's articulation is judged, and how it was played and written.
+struct ArticulationJudgement {
+    bool judged = false;
+    bool right = true;
+    QString written;
+    QString played;
+};
+
+ArticulationJudgement judgeArticulation(const ExpectedStroke& expected, const PlayedStroke& played,
+                                        const JudgementLimits& limits) {
+    if (!hasArticulations(expected.piece))
+        return {};
+    if (expected.piece == KitPiece::hiHat) {
+        if (!limits.hiHatOpening || expected.opening == HiHatOpening::unknown ||
+            played.opening == HiHatOpening::unknown)
+            return {};
+        return {true, expected.opening == played.opening, articulationName(expected.piece, expected.opening),
+                articulationName(played.piece, played.opening)};
+    }
+    return {true, expected.piece == played.piece, pieceName(expected.piece), pieceName(played.piece)};
+}
+
+struct PositionTally {
+    Tally timing;
+    int dynamicsWrong = 0;
+    int articulationWrong = 0;
+};
+
 } // namespace
 
 ScoreSummary scoreStrokes(const std::vector<ExpectedStroke>& allExpected, const std::vector<PlayedStroke>& allPlayed,
                           const std::function<qint64(int)>& barStart, qint64 windowNanoseconds,
-                          std::optional<qint64> end) {
+                          std::optional<qint64> end, const JudgingOptions& options) {
     ScoreSummary summary;
+    summary.thresholds = options.thresholds;
+    summary.notJudged = options.limits.reasons;
+
     BarIndex bars(barStart);
     const qint64 spanStart = bars.start(0);
 
@@ -98,17 +148,53 @@ ScoreSummary scoreStrokes(const std::vector<ExpectedStroke>& allExpected, const 
     Tally total;
     std::array<Tally, allKitPieces.size()> perPiece;
     std::vector<Tally> perBar(static_cast<std::size_t>(lastBar + 1));
+    // Written place → its tally; a map keeps them in bar, tick, kit order.
+    std::map<std::tuple<int, int, int>, PositionTally> perPosition;
+    std::array<Tally, 3> perWrittenDynamic;
+    std::map<std::pair<QString, QString>, int> mistakes;
+    std::map<QString, int> writtenArticulations;
     for (std::size_t e = 0; e < expected.size(); ++e) {
-        const auto piece = static_cast<std::size_t>(expected[e].piece);
-        const auto bar = static_cast<std::size_t>(bars.barOf(expected[e].nanoseconds));
-        for (Tally* tally : {&total, &perPiece[piece], &perBar[bar]}) {
+        const ExpectedStroke& written = expected[e];
+        const auto piece = static_cast<std::size_t>(written.piece);
+        const auto bar = static_cast<std::size_t>(bars.barOf(written.nanoseconds));
+        PositionTally& position = perPosition[{written.passBar, written.tickInBar, static_cast<int>(piece)}];
+        const std::optional<std::size_t> p = match.playedForExpected[e];
+        const qint64 offset = p ? played[*p].nanoseconds - written.nanoseconds : 0;
+        const bool dynamicsJudged = p && options.limits.dynamics && played[*p].velocity > 0;
+        const Dynamic playedDynamic = p ? options.thresholds.tierOf(played[*p].velocity) : Dynamic::normal;
+        const ArticulationJudgement articulation =
+            p ? judgeArticulation(written, played[*p], options.limits) : ArticulationJudgement{};
+        for (Tally* tally : {&total, &perPiece[piece], &perBar[bar], &position.timing}) {
             ++tally->counts.expected;
-            if (const std::optional<std::size_t> p = match.playedForExpected[e])
-                tally->addHit(played[*p].nanoseconds - expected[e].nanoseconds);
-            else
+            if (!p) {
                 ++tally->counts.missed;
+                continue;
+            }
+            tally->addHit(offset);
+            if (dynamicsJudged)
+                tally->addDynamics(written.dynamic, playedDynamic);
+            if (articulation.judged)
+                tally->addArticulation(articulation.right);
+        }
+        if (!p)
+            continue;
+        summary.takeStrokes.push_back({static_cast<double>(played[*p].nanoseconds - spanStart) / 1e9, written.piece,
+                                       static_cast<double>(offset) / 1e6});
+        if (dynamicsJudged) {
+            perWrittenDynamic[static_cast<std::size_t>(written.dynamic)].addDynamics(written.dynamic, playedDynamic);
+            if (playedDynamic != written.dynamic)
+                ++position.dynamicsWrong;
+        }
+        if (articulation.judged) {
+            ++writtenArticulations[articulation.written];
+            if (!articulation.right) {
+                ++mistakes[{articulation.written, articulation.played}];
+                ++position.articulationWrong;
+            }
         }
     }
+    std::sort(summary.takeStrokes.begin(), summary.takeStrokes.end(),
+              [](const ScoreSummary::TakeStroke& a, const ScoreSummary::TakeStroke& b) { return a.seconds < b.seconds; });
     for (std::size_t p = 0; p < played.size(); ++p) {
         if (match.expectedForPlayed[p])
             continue;
@@ -126,6 +212,20 @@ ScoreSummary scoreStrokes(const std::vector<ExpectedStroke>& allExpected, const 
     }
     for (std::size_t bar = 0; bar < perBar.size(); ++bar)
         summary.bars.push_back({static_cast<int>(bar) + 1, perBar[bar].finished()});
+    for (const auto& [key, tally] : perPosition) {
+        const StrokeCounts counts = tally.timing.finished();
+        summary.positions.push_back({std::get<0>(key) + 1, std::get<1>(key), allKitPieces[std::get<2>(key)],
+                                     counts.hit, counts.missed, counts.meanOffsetMs, tally.dynamicsWrong,
+                                     tally.articulationWrong});
+    }
+    for (std::size_t tier = 0; tier < perWrittenDynamic.size(); ++tier)
+        summary.dynamicsByWritten[tier] = perWrittenDynamic[tier].counts.dynamics;
+    for (const auto& [kinds, count] : mistakes)
+        summary.articulationMistakes.push_back({kinds.first, kinds.second, count, writtenArticulations[kinds.first]});
+    std::stable_sort(summary.articulationMistakes.begin(), summary.articulationMistakes.end(),
+                     [](const ScoreSummary::ArticulationMistake& a, const ScoreSummary::ArticulationMistake& b) {
+                         return a.count > b.count;
+                     });
     return summary;
 }
 

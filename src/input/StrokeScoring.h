@@ -21,8 +21,19 @@ namespace quintavo {
 //
 // `barStart(k)` is when bar k (0: the first after the count-in) starts; it
 // must grow with k.
+//
+// A hit's dynamics compare the written step with the played velocity's step
+// under `thresholds`; its articulation is judged on the snare (head or
+// cross-stick), the ride (bow or bell) and the hi-hat (open or closed, where
+// written). What `limits` rules out is not judged, and its reasons go into
+// the summary; a played stroke without a velocity leaves its dynamics out.
+struct JudgingOptions {
+    VelocityThresholds thresholds;
+    JudgementLimits limits;
+};
+
 ScoreSummary scoreStrokes(const std::vector<ExpectedStroke>& expected, const std::vector<PlayedStroke>& played,
                           const std::function<qint64(int bar)>& barStart, qint64 windowNanoseconds,
-                          std::optional<qint64> end = std::nullopt);
+                          std::optional<qint64> end = std::nullopt, const JudgingOptions& options = {});
 
 } // namespace quintavo

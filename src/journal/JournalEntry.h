@@ -44,6 +44,8 @@ struct JournalEntry {
     quint32 mutedChannels = 0;
     bool timerRanToEnd = false;
     std::optional<JournalScore> score;
+    // The clean-pass trainer's highest tempo of a clean pass.
+    std::optional<qint64> bestCleanTempo;
 
     QDateTime endedAt() const { return startedAt.addMSecs(durationMilliseconds); }
     bool operator==(const JournalEntry&) const = default;

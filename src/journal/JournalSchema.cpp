@@ -30,6 +30,8 @@ const QList<QStringList>& journalMigrationSteps() {
          QStringLiteral("ALTER TABLE sessions ADD COLUMN score_mean_absolute_offset_ms REAL"),
          QStringLiteral("CREATE INDEX sessions_by_end ON sessions (started_at_ms + duration_ms)"),
          QStringLiteral("CREATE INDEX sessions_by_pattern ON sessions (pattern, duration_ms)")},
+        // The clean-pass trainer's best clean tempo of the session.
+        {QStringLiteral("ALTER TABLE sessions ADD COLUMN best_clean_tempo INTEGER")},
     };
     return steps;
 }

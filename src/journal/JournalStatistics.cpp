@@ -93,4 +93,12 @@ QList<TempoPoint> tempoSeries(const QList<JournalEntry>& entries, const QString&
     return points;
 }
 
+std::optional<qint64> bestCleanTempo(const QList<JournalEntry>& entries, const QString& patternIdentifier) {
+    std::optional<qint64> best;
+    for (const JournalEntry& entry : entries)
+        if (entry.patternIdentifier == patternIdentifier && entry.bestCleanTempo)
+            best = std::max(best.value_or(*entry.bestCleanTempo), *entry.bestCleanTempo);
+    return best;
+}
+
 } // namespace quintavo

@@ -45,6 +45,10 @@ struct TempoPoint {
 
 QList<TempoPoint> tempoSeries(const QList<JournalEntry>& entries, const QString& patternIdentifier);
 
+// The highest best clean tempo of the pattern's sessions (the clean-pass
+// trainer's), if any.
+std::optional<qint64> bestCleanTempo(const QList<JournalEntry>& entries, const QString& patternIdentifier);
+
 // The instant `day` starts in the zone.
 QDateTime startOfDay(QDate day, const QTimeZone& zone);
 

@@ -18,16 +18,18 @@ namespace {
 
 const QString driverName = QStringLiteral("QSQLITE");
 // The columns entryFromRow reads, from a file of the given version: a
-// version 1 file, read as it is, has neither player nor score.
+// version 1 file, read as it is, has neither player nor score, one of
+// version 2 no best clean tempo.
 QString columnsFor(int version) {
     if (version == 1)
         return QStringLiteral("id, pattern, 'lesson', started_at_ms, duration_ms, tempo_start, tempo_stop,"
                               " tempo_highest, count_in, muted_channels, timer_completed, NULL, NULL, NULL, NULL,"
-                              " NULL, NULL");
+                              " NULL, NULL, NULL");
     return QStringLiteral(
-        "id, pattern, source, started_at_ms, duration_ms, tempo_start, tempo_stop, tempo_highest, count_in,"
-        " muted_channels, timer_completed, score_expected, score_hit, score_missed, score_extra,"
-        " score_mean_offset_ms, score_mean_absolute_offset_ms");
+               "id, pattern, source, started_at_ms, duration_ms, tempo_start, tempo_stop, tempo_highest, count_in,"
+               " muted_channels, timer_completed, score_expected, score_hit, score_missed, score_extra,"
+               " score_mean_offset_ms, score_mean_absolute_offset_ms, %1")
+        .arg(version == 2 ? QStringLiteral("NULL") : QStringLiteral("best_clean_tempo"));
 }
 
 QString notOurs() {
@@ -119,6 +121,8 @@ JournalEntry entryFromRow(const QSqlQuery& row) {
         score.meanAbsoluteOffsetMilliseconds = row.value(16).toDouble();
         entry.score = score;
     }
+    if (!row.value(17).isNull())
+        entry.bestCleanTempo = row.value(17).toLongLong();
     return entry;
 }
 
@@ -338,9 +342,9 @@ PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
     query.prepare(QStringLiteral(
         "INSERT INTO sessions (pattern, source, started_at_ms, duration_ms, tempo_start, tempo_stop,"
         " tempo_highest, count_in, muted_channels, timer_completed, score_expected, score_hit, score_missed,"
-        " score_extra, score_mean_offset_ms, score_mean_absolute_offset_ms)"
+        " score_extra, score_mean_offset_ms, score_mean_absolute_offset_ms, best_clean_tempo)"
         " VALUES (:pattern, :source, :started, :duration, :tempoStart, :tempoStop, :tempoHighest, :countIn,"
-        " :muted, :timer, :expected, :hit, :missed, :extra, :meanOffset, :meanAbsoluteOffset)"));
+        " :muted, :timer, :expected, :hit, :missed, :extra, :meanOffset, :meanAbsoluteOffset, :bestClean)"));
     query.bindValue(QStringLiteral(":pattern"), entry.patternIdentifier);
     query.bindValue(QStringLiteral(":source"), sourceName(entry.source));
     query.bindValue(QStringLiteral(":started"), entry.startedAt.toMSecsSinceEpoch());
@@ -359,6 +363,8 @@ PracticeJournal::AddOutcome PracticeJournal::add(JournalEntry& entry) {
                     optionalReal(entry.score, &JournalScore::meanOffsetMilliseconds));
     query.bindValue(QStringLiteral(":meanAbsoluteOffset"),
                     optionalReal(entry.score, &JournalScore::meanAbsoluteOffsetMilliseconds));
+    query.bindValue(QStringLiteral(":bestClean"), entry.bestCleanTempo ? QVariant(*entry.bestCleanTempo)
+                                                                       : QVariant(QMetaType(QMetaType::LongLong)));
     if (!query.exec()) {
         const QString why = describe(query.lastError());
         QSqlQuery(database).exec(QStringLiteral("ROLLBACK"));

@@ -34,7 +34,7 @@ class PracticeJournal {
 public:
     // The layout this program writes. Version 1 had no score summary and no
     // record of which player a session came from.
-    static constexpr int schemaVersion = 2;
+    static constexpr int schemaVersion = 3;
     // `PRAGMA application_id` of every journal this program makes ("QTJN").
     static constexpr qint32 applicationId = 0x51544A4E;
     // Shorter playbacks are tries, not practice: they are not kept.

@@ -44,6 +44,7 @@ class LessonVideoPane;
 class PlayerBar;
 class PlayerCommands;
 class ScoreSummaryPanel;
+class CleanPassStrip;
 class PlaybackProgressView;
 
 // The screen that shows one pattern and plays it: notation with the bar
@@ -116,6 +117,7 @@ public:
     void setPresentedPlayer(PracticePlayer* player) { presentedPlayer = player; }
 
     ScoreSummaryPanel* scoreSummaryPanel() const { return summaryPanel; }
+    CleanPassStrip* cleanPassStrip() const { return cleanPasses; }
     PlayAlong* playAlongScorer() const { return practice->playAlong(); }
 
     // State, readable by tests.
@@ -243,6 +245,7 @@ private:
     PanDirectionGestureRecognizer* panRecognizer = nullptr;
     QSize lastSize;
     ScoreSummaryPanel* summaryPanel = nullptr;
+    CleanPassStrip* cleanPasses = nullptr;
 };
 
 } // namespace quintavo

@@ -2,9 +2,13 @@
 // judgements on the kit and its summary after the stop.
 #include "LessonViewController.h"
 
+#include "CleanPassStrip.h"
 #include "ScoreSummaryPanel.h"
 #include "drumkit/DrumSetView.h"
+#include "practice/PatternFile.h"
 #include "practice/PlayAlong.h"
+
+#include <QBoxLayout>
 
 namespace quintavo {
 
@@ -27,9 +31,22 @@ PlayedStrokeLook lookOf(StrokeMark mark) {
 } // namespace
 
 void LessonViewController::setUpPlayAlong() {
-    if (PlayAlong* scorer = practice->playAlong())
-        connect(scorer, &PlayAlong::strokeJudged, this,
-                [this](KitPiece piece, StrokeMark mark, qint64) { showJudgedStroke(piece, mark); });
+    PlayAlong* scorer = practice->playAlong();
+    if (scorer == nullptr)
+        return;
+    connect(scorer, &PlayAlong::strokeJudged, this,
+            [this](KitPiece piece, StrokeMark mark, qint64) { showJudgedStroke(piece, mark); });
+    // The clean-pass trainer needs the kit's judgement: it sits in the header
+    // only where the kit is scored.
+    if (auto* header = lessonView->findChild<QBoxLayout*>(QStringLiteral("headerLayout"))) {
+        cleanPasses = new CleanPassStrip(*practice, services.settings, services.bestCleanTempo, lessonView);
+        header->addWidget(cleanPasses);
+        const auto showPattern = [this] {
+            cleanPasses->showPattern(pattern.fullName(), PatternFile::limitedTempo(pattern.tempo));
+        };
+        connect(this, &LessonViewController::patternShown, cleanPasses, showPattern);
+        showPattern();
+    }
 }
 
 void LessonViewController::showJudgedStroke(KitPiece piece, StrokeMark mark) {

@@ -1,10 +1,13 @@
 #include "ScoreSummaryPanel.h"
 
+#include "TakeCharts.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/SystemColors.h"
 
 #include <QEvent>
 #include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +24,8 @@ namespace {
 constexpr int margin = 12;
 // Below this width the two tables stand one above the other.
 constexpr int sideBySideWidth = 640;
+// Below this width the take's pictures give way to the tables.
+constexpr int chartsWidth = 900;
 
 QTableWidget* makeTable(const QString& firstColumn, QWidget* parent) {
     auto* table = new QTableWidget(parent);
@@ -59,11 +64,35 @@ void fillRow(QTableWidget* table, int row, const QString& name, const StrokeCoun
     }
 }
 
+QTableWidgetItem* rightAligned(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+void fillQualities(QTableWidget* table, int row, const StrokeCounts& counts) {
+    const DynamicsCounts& d = counts.dynamics;
+    const ArticulationCounts& a = counts.articulation;
+    table->setItem(row, 6,
+                   rightAligned(d.expected > 0 ? QStringLiteral("%1/%2 · %3↑ %4↓")
+                                                     .arg(d.right)
+                                                     .arg(d.expected)
+                                                     .arg(d.tooLoud)
+                                                     .arg(d.tooSoft)
+                                               : QStringLiteral("–")));
+    table->setItem(row, 7,
+                   rightAligned(a.expected > 0 ? QStringLiteral("%1/%2").arg(a.right).arg(a.expected)
+                                               : QStringLiteral("–")));
+}
+
 } // namespace
 
 ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
-    : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), pieces(makeTable(tr("Piece"), this)),
-      bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)) {
+    : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), coaching(new QLabel(this)),
+      pieces(makeTable(tr("Piece"), this)),
+      bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)),
+      offsetsView(new QChartView(this)), histogramView(new QChartView(this)),
+      charts(new QBoxLayout(QBoxLayout::TopToBottom)) {
     setObjectName(QStringLiteral("scoreSummaryPanel"));
     setAutoFillBackground(true);
     setFrameShape(QFrame::StyledPanel);
@@ -79,6 +108,13 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     titleFont.setBold(true);
     title->setFont(titleFont);
     timing->setWordWrap(true);
+    coaching->setWordWrap(true);
+    coaching->setTextFormat(Qt::PlainText);
+    pieces->setColumnCount(8);
+    pieces->setHorizontalHeaderLabels({tr("Piece"), tr("Hit"), tr("Missed"), tr("Extra"), tr("Mean"), tr("Spread"),
+                                       tr("Dynamics"), tr("Articulation")});
+    pieces->horizontalHeaderItem(6)->setToolTip(tr("Right of judged, then too loud / too soft"));
+    pieces->horizontalHeaderItem(7)->setToolTip(tr("Right of judged"));
 
     auto* header = new QHBoxLayout;
     header->addWidget(title, 1);
@@ -89,7 +125,17 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     layout->setContentsMargins(margin, margin, margin, margin);
     layout->addLayout(header);
     layout->addWidget(timing);
-    layout->addLayout(tables, 1);
+    layout->addWidget(coaching);
+    for (QChartView* view : {offsetsView, histogramView}) {
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumHeight(120);
+        view->setFocusPolicy(Qt::NoFocus);
+        charts->addWidget(view, 1);
+    }
+    auto* body = new QHBoxLayout;
+    body->addLayout(tables, 3);
+    body->addLayout(charts, 2);
+    layout->addLayout(body, 1);
 
     over->installEventFilter(this);
     connect(&Appearance::shared(), &Appearance::changed, this, &ScoreSummaryPanel::applyLook);
@@ -107,12 +153,21 @@ void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
                      .arg(offsetText(total.meanOffsetMs))
                      .arg(total.spreadMs, 0, 'f', 1);
     timing->setText(facts.join(QLatin1Char(' ')));
+    QStringList words;
+    for (const QString& line : summary.headlines())
+        words << QStringLiteral("• ") + line;
+    words += summary.notJudged;
+    coaching->setText(words.join(QLatin1Char('\n')));
+    coaching->setVisible(!words.isEmpty());
 
     pieces->setRowCount(static_cast<int>(summary.pieces.size()));
     for (int row = 0; row < pieces->rowCount(); ++row) {
         const ScoreSummary::Piece& piece = summary.pieces[static_cast<std::size_t>(row)];
         fillRow(pieces, row, pieceName(piece.piece), piece.counts);
+        fillQualities(pieces, row, piece.counts);
     }
+    shown = summary;
+    showCharts();
     bars->setRowCount(static_cast<int>(summary.bars.size()));
     for (int row = 0; row < bars->rowCount(); ++row) {
         const ScoreSummary::Bar& bar = summary.bars[static_cast<std::size_t>(row)];
@@ -127,20 +182,43 @@ QString ScoreSummaryPanel::headline() const {
     return title->text() + QLatin1Char('\n') + timing->text();
 }
 
+QString ScoreSummaryPanel::coachingText() const {
+    return coaching->text();
+}
+
 bool ScoreSummaryPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         followParent();
     return QFrame::eventFilter(watched, event);
 }
 
+void ScoreSummaryPanel::showCharts() {
+    const bool dark = Appearance::shared().isDark();
+    for (auto [view, chart] : {std::pair{offsetsView, TakeCharts::offsetsOverTime(shown, dark)},
+                               std::pair{histogramView, TakeCharts::offsetHistogram(shown, dark)}}) {
+        QChart* old = view->chart();
+        view->setChart(chart);
+        delete old;
+        view->setBackgroundBrush(Qt::NoBrush);
+        view->setStyleSheet(QStringLiteral("background: transparent;"));
+    }
+}
+
 void ScoreSummaryPanel::followParent() {
     const QRect area = parentWidget()->rect().adjusted(margin, margin, -margin, -margin);
-    tables->setDirection(area.width() < sideBySideWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // In a small window the tables come first; the pictures need room to say anything.
+    const bool withCharts = area.width() >= chartsWidth;
+    tables->setDirection(withCharts || area.width() < sideBySideWidth ? QBoxLayout::TopToBottom
+                                                                      : QBoxLayout::LeftToRight);
+    for (QChartView* view : {offsetsView, histogramView})
+        view->setVisible(withCharts);
     setGeometry(area);
 }
 
 void ScoreSummaryPanel::applyLook() {
     timing->setStyleSheet(QStringLiteral("color: %1").arg(secondaryLabelColor().name()));
+    if (!isHidden())
+        showCharts();
 }
 
 } // namespace quintavo

@@ -5,13 +5,16 @@
 #include <QFrame>
 
 class QBoxLayout;
+class QChartView;
 class QLabel;
 class QTableWidget;
 
 namespace quintavo {
 
 // The judgement after a scored playback, laid over the kit: what was hit,
-// missed and extra, the mean offset and its spread, per piece and per bar.
+// missed and extra, the mean offset and its spread, dynamics and
+// articulation, per piece and per bar, what went wrong most in words, and
+// the picture of the take (offsets over time, their spread per piece).
 // It is a panel inside the lesson screen, not a window, so the play button
 // and its key stay in reach; the next play or its close button hides it.
 class ScoreSummaryPanel : public QFrame {
@@ -25,8 +28,12 @@ public:
 
     // For tests and screenshots: the headline and the tables.
     QString headline() const;
+    // What went wrong in words, and what could not be judged.
+    QString coachingText() const;
     const QTableWidget* pieceTable() const { return pieces; }
     const QTableWidget* barTable() const { return bars; }
+    const QChartView* offsetsChart() const { return offsetsView; }
+    const QChartView* histogramChart() const { return histogramView; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -34,12 +41,18 @@ protected:
 private:
     void applyLook();
     void followParent();
+    void showCharts();
 
     QLabel* title;
     QLabel* timing;
+    QLabel* coaching;
     QTableWidget* pieces;
     QTableWidget* bars;
     QBoxLayout* tables;
+    QChartView* offsetsView;
+    QChartView* histogramView;
+    QBoxLayout* charts;
+    ScoreSummary shown;
 };
 
 } // namespace quintavo

@@ -18,8 +18,10 @@ constexpr int missCheckMilliseconds = 20;
 PlayAlong::PlayAlong(MidiInput* input, KeyValueStore& settings, std::function<qint64()> steadyNanoseconds,
                      QObject* parent)
     : QObject(parent), input(input), settings(settings), now(std::move(steadyNanoseconds)) {
-    if (input != nullptr)
+    if (input != nullptr) {
         connect(input, &MidiInput::notePlayed, this, &PlayAlong::notePlayed);
+        connect(input, &MidiInput::pedalMoved, this, [this](int value, qint64) { pedalMoved(value); });
+    }
     missTimer.setTimerType(Qt::PreciseTimer);
     missTimer.setInterval(missCheckMilliseconds);
     connect(&missTimer, &QTimer::timeout, this, &PlayAlong::reportMisses);
@@ -31,6 +33,8 @@ void PlayAlong::start(const QByteArray& file, qint64 beatsPerBar, bool countIn, 
                       qint64 heardStartNanoseconds) {
     scorer.reset();
     missTimer.stop();
+    passes.clear();
+    nextPassToReport = 0;
     if (input != nullptr && input->chosen().isEmpty())
         return;
     QString error;
@@ -39,9 +43,10 @@ void PlayAlong::start(const QByteArray& file, qint64 beatsPerBar, bool countIn, 
         consoleLine(QStringLiteral("❌ Can't score the playing file: %1").arg(error));
         return;
     }
-    noteMap = InputSettings::noteMap(settings);
+    kit.emplace(InputSettings::noteMap(settings));
     const LiveScorer::Settings scoring{InputSettings::windowMs(settings) * 1'000'000,
-                                       InputSettings::latencyMs(settings) * 1'000'000};
+                                       InputSettings::latencyMs(settings) * 1'000'000,
+                                       InputSettings::velocityThresholds(settings)};
     scorer = std::make_unique<LiveScorer>(std::move(*strokes), scoring, heardStartNanoseconds,
                                           60'000'000.0 / static_cast<double>(std::max<qint64>(beatsPerMinute, 1)));
     missTimer.start();
@@ -57,14 +62,25 @@ void PlayAlong::tempoChanged(qint64 beatsPerMinute, qint64 outputLatencyNanoseco
         scorer->tempoChanged(60'000'000.0 / static_cast<double>(beatsPerMinute), now() + outputLatencyNanoseconds);
 }
 
-void PlayAlong::notePlayed(int note, int, qint64 stampNanoseconds) {
-    if (!scorer)
+void PlayAlong::notePlayed(int note, int velocity, qint64 stampNanoseconds) {
+    if (!scorer || !kit)
         return;
-    const std::optional<KitPiece> piece = noteMap.pieceFor(note);
-    if (!piece)
+    // What fell due before this stroke is settled first, so passes end in
+    // order even between two checks of the timer.
+    reportMisses();
+    const std::optional<PlayedStroke> stroke = kit->note(note, velocity, stampNanoseconds);
+    if (!stroke)
         return;
-    if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*piece, stampNanoseconds))
+    if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*stroke)) {
+        tally(*judgement);
         emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);
+        emit strokePlaced(*judgement);
+    }
+}
+
+void PlayAlong::pedalMoved(int value) {
+    if (kit)
+        kit->pedalMoved(value);
 }
 
 void PlayAlong::reportMisses() {
@@ -73,10 +89,43 @@ void PlayAlong::reportMisses() {
     // Until the drummer plays a first stroke they are only listening, and a
     // kit full of outlines would say nothing.
     const std::vector<LiveScorer::Judgement> misses = scorer->missesUntil(now());
-    if (!scorer->hasPlayedAlong())
+    if (!scorer->hasPlayedAlong()) {
+        nextPassToReport = scorer->settledPasses();
         return;
-    for (const LiveScorer::Judgement& miss : misses)
+    }
+    for (const LiveScorer::Judgement& miss : misses) {
+        tally(miss);
         emit strokeJudged(miss.piece, miss.mark, 0);
+        emit strokePlaced(miss);
+    }
+    reportSettledPasses();
+}
+
+void PlayAlong::tally(const LiveScorer::Judgement& judgement) {
+    if (judgement.pass < nextPassToReport)
+        return; // a late extra of a pass already reported
+    if (passes.size() <= static_cast<std::size_t>(judgement.pass))
+        passes.resize(static_cast<std::size_t>(judgement.pass) + 1);
+    PassTally& pass = passes[static_cast<std::size_t>(judgement.pass)];
+    pass.judged = true;
+    if (judgement.mark == StrokeMark::missed)
+        pass.missed = true;
+    else if (judgement.mark != StrokeMark::onTime)
+        pass.offTime = true;
+}
+
+void PlayAlong::reportSettledPasses() {
+    const int settled = scorer->settledPasses();
+    for (; nextPassToReport < settled; ++nextPassToReport) {
+        if (static_cast<std::size_t>(nextPassToReport) >= passes.size())
+            continue;
+        const PassTally& pass = passes[static_cast<std::size_t>(nextPassToReport)];
+        if (!pass.judged)
+            continue;
+        emit passJudged(pass.missed    ? CleanPassTrainer::Pass::missed
+                        : pass.offTime ? CleanPassTrainer::Pass::offTime
+                                       : CleanPassTrainer::Pass::clean);
+    }
 }
 
 std::optional<ScoreSummary> PlayAlong::stop() {
@@ -86,7 +135,7 @@ std::optional<ScoreSummary> PlayAlong::stop() {
     const std::unique_ptr<LiveScorer> finished = std::move(scorer);
     if (!finished->hasPlayedAlong())
         return std::nullopt;
-    ScoreSummary summary = finished->finish(now());
+    ScoreSummary summary = finished->finish(now(), kit ? kit->limits() : JudgementLimits{});
     if (summary.expected() == 0 && summary.extra() == 0)
         return std::nullopt;
     return summary;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "catalogue/KitPiece.h"
-#include "input/InputNoteMap.h"
+#include "input/KitStrokes.h"
+#include "practice/CleanPassTrainer.h"
 #include "input/LiveScorer.h"
 #include "input/ScoreSummary.h"
 
@@ -50,17 +51,36 @@ public:
     // The notes from the kit, handed in as the input delivers them (public
     // for the benchmark, which drives the path from the queue to the kit).
     void notePlayed(int note, int velocity, qint64 stampNanoseconds);
+    // The hi-hat pedal moved (controller 4).
+    void pedalMoved(int value);
 
 signals:
     void strokeJudged(KitPiece piece, StrokeMark mark, qint64 offsetNanoseconds);
+    // The same judgement with the written place it was judged against, for
+    // the marks on the notation.
+    void strokePlaced(const quintavo::LiveScorer::Judgement& judgement);
+    // A pass of the pattern is judged whole (once its last note's window has
+    // closed): clean, with strokes off time or extra, or with a miss.
+    // Passes before the drummer's first stroke are not reported.
+    void passJudged(quintavo::CleanPassTrainer::Pass pass);
 
 private:
     void reportMisses();
+    void tally(const LiveScorer::Judgement& judgement);
+    void reportSettledPasses();
+
+    struct PassTally {
+        bool judged = false;
+        bool offTime = false;
+        bool missed = false;
+    };
+    std::vector<PassTally> passes;
+    int nextPassToReport = 0;
 
     MidiInput* input;
     KeyValueStore& settings;
     std::function<qint64()> now;
-    InputNoteMap noteMap;
+    std::optional<KitStrokes> kit;
     std::unique_ptr<LiveScorer> scorer;
     QTimer missTimer;
 };

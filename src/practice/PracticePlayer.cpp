@@ -1,5 +1,7 @@
 #include "PracticePlayer.h"
 
+#include "catalogue/Constants.h"
+
 #include "PlayAlong.h"
 #include "progress/ProgressStore.h"
 #include "sound/PlaybackCallback.h"
@@ -34,6 +36,24 @@ PracticePlayer::PracticePlayer(const Dependencies& dependencies, QObject* parent
     connect(&store, &ProgressStore::showPositionMarkerChanged, this, [this](bool show) { showsMarker = show; });
     connect(&store, &ProgressStore::practiceTempoIntervalChanged, this,
             [this](qint64 seconds) { tempoInterval = seconds; });
+    if (scorer != nullptr)
+        connect(scorer, &PlayAlong::passJudged, this, &PracticePlayer::onPassJudged);
+}
+
+void PracticePlayer::setCleanPassTrainer(std::optional<CleanPassTrainer::Settings> settings) {
+    cleanPassSettings = settings;
+}
+
+void PracticePlayer::onPassJudged(CleanPassTrainer::Pass pass) {
+    if (!cleanTrainer)
+        return;
+    const std::optional<qint64> tempo = cleanTrainer->passJudged(pass);
+    // A trainer's step, not the drummer's choice: stop returns to the tempo
+    // the play started at.
+    if (tempo)
+        tempoControl.trainerStep(*tempo - tempoControl.userTempo());
+    record.cleanPassBest(cleanTrainer->bestCleanTempo());
+    emit cleanPassJudged(cleanTrainer->tempo(), cleanTrainer->cleanInARow(), cleanTrainer->bestCleanTempo());
 }
 
 PracticePlayer::~PracticePlayer() {
@@ -95,6 +115,17 @@ void PracticePlayer::toggle() {
     if (currentForm->hasPracticeAids()) {
         timerArmed = true;
         trainerArmed = store.practiceTempoIncrement() > 0;
+        if (cleanPassSettings && scorer != nullptr) {
+            // Clean passes set the tempo, not the clock.
+            trainerArmed = false;
+            CleanPassTrainer::Settings settings = *cleanPassSettings;
+            settings.startTempo = tempoControl.userTempo();
+            // Started at or past the target: the ceiling is the tempo limit.
+            if (settings.targetTempo <= settings.startTempo)
+                settings.targetTempo = K::maximumTempo;
+            cleanTrainer.emplace(settings);
+            tempoControl.stashForTrainer();
+        }
         if (trainerArmed)
             tempoControl.stashForTrainer();
         emit practiceAidsArmed(store.practiceTimer() > 0, trainerArmed);
@@ -153,6 +184,7 @@ void PracticePlayer::failToStart(const QString& text, const std::optional<AudioO
     // Nothing plays: nothing is left armed that would never move.
     timerArmed = false;
     trainerArmed = false;
+    cleanTrainer.reset();
     tempoControl.restoreStash();
     setState(State::idle);
     emit noSound(text, problem);
@@ -177,6 +209,10 @@ void PracticePlayer::stop() {
     }
     finishScoring();
     finishSession();
+    if (cleanTrainer) {
+        lastBestClean = cleanTrainer->bestCleanTempo();
+        cleanTrainer.reset();
+    }
     tempoControl.restoreStash();
     if (wasRunning)
         emit positionChanged({hiddenMarker, hiddenMarker});

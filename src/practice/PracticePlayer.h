@@ -1,5 +1,7 @@
 #pragma once
 
+#include "practice/CleanPassTrainer.h"
+
 #include "HeardPosition.h"
 #include "LessonClock.h"
 #include "MuteSwitches.h"
@@ -55,6 +57,14 @@ public:
 
     explicit PracticePlayer(const Dependencies& dependencies, QObject* parent = nullptr);
     ~PracticePlayer() override;
+
+    // The tempo trainer's clean-pass mode for the next plays (its start is
+    // the tempo at play, its target as given, at least the start); nothing:
+    // the trainer steps by time. It needs the kit's scoring.
+    void setCleanPassTrainer(std::optional<CleanPassTrainer::Settings> settings);
+    bool isCleanPassTrainerRunning() const { return cleanTrainer.has_value(); }
+    // The best clean tempo of the playback under way or the last one.
+    std::optional<qint64> bestCleanTempo() const { return cleanTrainer ? cleanTrainer->bestCleanTempo() : lastBestClean; }
 
     // What to play; stops what plays. Mutes and tempo stay as they are.
     void setForm(std::unique_ptr<PracticeForm> form);
@@ -117,6 +127,9 @@ signals:
     void sessionFinished(const quintavo::PracticeSession& session);
     // A playback scored from the kit ended: its judgement.
     void scored(const quintavo::ScoreSummary& summary);
+    // The clean-pass trainer judged a pass: the tempo it plays on, the
+    // clean passes in a row, and the best clean tempo so far.
+    void cleanPassJudged(qint64 tempo, int cleanInARow, std::optional<qint64> bestCleanTempo);
 
 private:
     void setState(State state);
@@ -130,6 +143,7 @@ private:
     void startPracticeAids();
     void stepPracticeTimer();
     void stepTrainer();
+    void onPassJudged(CleanPassTrainer::Pass pass);
     void cancelTimers();
     void finishScoring();
     void finishSession();
@@ -149,6 +163,9 @@ private:
     HeardPosition position;
     PracticeCountdown countdown;
     TempoTrainer trainer;
+    std::optional<CleanPassTrainer::Settings> cleanPassSettings;
+    std::optional<CleanPassTrainer> cleanTrainer;
+    std::optional<qint64> lastBestClean;
     PracticeSessionTracker record;
     // The tick's settings, kept current by the store's change signals.
     bool showsMarker = true;

@@ -33,6 +33,9 @@ struct PracticeServices {
     std::function<PlayAlong*(QObject* parent)> makePlayAlong;
     // Where each finished playback goes (the practice journal).
     std::function<void(const PracticeSession& session)> recordSession;
+    // A pattern's best clean tempo (Pattern::fullName), from the journal;
+    // empty: none is shown.
+    std::function<std::optional<qint64>(const QString& patternIdentifier)> bestCleanTempo;
     // Where "Pattern Played" goes (the analytics client).
     std::function<void(const QString& signal, const QVariantMap& parameters)> analytics;
     // Writes the practice file; empty: the private song file.

@@ -49,3 +49,12 @@ std::optional<PracticeSession> PracticeSessionTracker::end(double now, qint64 te
 }
 
 } // namespace quintavo
+
+namespace quintavo {
+
+void PracticeSessionTracker::cleanPassBest(std::optional<qint64> tempo) {
+    if (running)
+        session.bestCleanTempo = tempo;
+}
+
+} // namespace quintavo

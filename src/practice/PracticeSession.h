@@ -38,6 +38,8 @@ struct PracticeSession {
     ChannelFlags mutedChannels{};
     bool timerRanToEnd = false;
     std::optional<PracticeScore> score;
+    // The highest tempo of a clean pass under the clean-pass trainer.
+    std::optional<qint64> bestCleanTempo;
 };
 
 // Follows one playback from start to stop and makes its PracticeSession:
@@ -60,6 +62,8 @@ public:
     void practiceTimerRanToEnd();
     // The kit was scored over this playback: the summary goes with it.
     void scored(const PracticeScore& score);
+    // The clean-pass trainer's best clean tempo so far.
+    void cleanPassBest(std::optional<qint64> tempo);
     // The playback stopped: its session, or nothing when none was running.
     std::optional<PracticeSession> end(double now, qint64 tempoAtStop);
 

@@ -1,5 +1,7 @@
 #include "ElectronicKitSection.h"
 
+#include "VelocityCalibrationRow.h"
+
 #include "catalogue/KitPiece.h"
 #include "input/InputNoteMap.h"
 #include "input/InputSettings.h"
@@ -94,6 +96,8 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
     form->addRow(tr("Input latency"), latencyRow);
     form->addRow(QString(), calibrationLabel);
     form->addRow(tr("Matching window"), window);
+    velocityRow = new VelocityCalibrationRow(store, input, this);
+    form->addRow(tr("Velocity steps"), velocityRow);
     form->addRow(tr("Note overrides"), overrideRow);
     form->addRow(QString(), overrides);
 

@@ -19,10 +19,12 @@ class KeyValueStore;
 class PlaybackEngine;
 class PlaybackSession;
 class MidiInput;
+class VelocityCalibrationRow;
 
 // The settings screen's "Electronic Kit" section: which MIDI input to listen
 // to (the list follows kits plugged in and out), the input latency with its
-// calibration, the matching window, and the kit's note overrides (hit a pad
+// calibration, the matching window, the velocity steps with their
+// calibration, and the kit's note overrides (hit a pad
 // to pick its note). Every change is stored at once.
 class ElectronicKitSection : public QGroupBox {
     Q_OBJECT
@@ -42,6 +44,7 @@ public:
     QSpinBox* windowField() const { return window; }
     QListWidget* overrideList() const { return overrides; }
     QLabel* calibrationStatus() const { return calibrationLabel; }
+    VelocityCalibrationRow* velocityCalibration() const { return velocityRow; }
 
 private:
     void fillChooser();
@@ -68,6 +71,7 @@ private:
     QComboBox* overridePiece;
     QListWidget* overrides;
     std::unique_ptr<LatencyCalibration> calibration;
+    VelocityCalibrationRow* velocityRow = nullptr;
     int calibrationRun = 0;
     bool filling = false;
 };

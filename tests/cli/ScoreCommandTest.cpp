@@ -1,17 +1,21 @@
 #include "../input/PerformanceFileWriter.h"
 #include "catalogue/DataStore.h"
 #include "input/PracticeFileStrokes.h"
+#include "input/ScoreSummary.h"
+#include "input/StrokeQualities.h"
 #include "practice/PatternFile.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -238,6 +242,154 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ANoteYearsAwayInSmpteTime",
                 {"PATTERN", "--performance", "FARSMPTE", "--json"}, 1, "runs past the end of the practice file"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quintavo
+
+namespace quintavo {
+namespace {
+
+// A take of two bars with four known faults: every ghost note on the snare
+// played loud, every accent on the snare played at a normal strength, every
+// closed hi-hat played open, and the bass drum on its first place in the bar
+// 38 ms late each time. Everything else as written.
+struct FaultyTake {
+    QByteArray file;
+    int ghosts = 0;
+    int accents = 0;
+    int closedHats = 0;
+    int lateBassTick = -1; // the place, 480 per quarter from the bar's start
+    int lateBassStrokes = 0;
+};
+
+std::optional<FaultyTake> faultyTake(const Pattern& pattern, qint64 tempo) {
+    const auto practice = PracticeFileStrokes::read(PatternFile::lesson(pattern, true, tempo),
+                                                    PatternFile::lessonBeats(pattern), true);
+    if (!practice)
+        return std::nullopt;
+    FaultyTake take;
+    const auto inTake = [&](const PracticeFileStrokes::Stroke& stroke) { return stroke.tick < practice->barStartTick(2); };
+    for (const auto& stroke : practice->strokes)
+        if (inTake(stroke) && stroke.piece == KitPiece::bassDrum)
+            take.lateBassTick = take.lateBassTick < 0 ? practice->placeOf(stroke.tick).tickInBar
+                                                      : std::min(take.lateBassTick, practice->placeOf(stroke.tick).tickInBar);
+    std::vector<test::RecordedStroke> strokes;
+    for (const auto& stroke : practice->strokes) {
+        if (!inTake(stroke))
+            continue;
+        double at = static_cast<double>(practice->file.nanosecondsAt(stroke.tick)) / 1e6;
+        int note = test::generalMidiNote(stroke.piece);
+        int velocity = stroke.velocity;
+        const Dynamic dynamic = writtenDynamic(stroke.velocity);
+        if (stroke.piece == KitPiece::snare && dynamic == Dynamic::ghost) {
+            velocity = 100;
+            ++take.ghosts;
+        } else if (stroke.piece == KitPiece::snare && dynamic == Dynamic::accent) {
+            velocity = 80;
+            ++take.accents;
+        }
+        if (writtenHiHatOpening(stroke.piece, stroke.note) == HiHatOpening::closed) {
+            note = 46;
+            ++take.closedHats;
+        } else if (stroke.piece == KitPiece::hiHat) {
+            note = 46;
+        }
+        if (stroke.piece == KitPiece::bassDrum && practice->placeOf(stroke.tick).tickInBar == take.lateBassTick) {
+            at += 38;
+            ++take.lateBassStrokes;
+        }
+        strokes.push_back({at, note, velocity});
+    }
+    take.file = test::performanceFile(strokes);
+    return take;
+}
+
+// The first pattern of the catalogue whose two first bars hold every fault.
+const Pattern* patternWithGhostsAccentsAndClosedHiHat() {
+    for (const Genre& genre : DataStore::shared().genres)
+        for (const SubGenre& sub : genre.subGenres)
+            for (const Pattern& pattern : sub.patterns) {
+                const std::optional<FaultyTake> take = faultyTake(pattern, 90);
+                if (take && take->ghosts > 0 && take->accents > 0 && take->closedHats > 0 && take->lateBassStrokes > 0)
+                    return &pattern;
+            }
+    return nullptr;
+}
+
+TEST_F(ScoreCommand, JudgesDynamicsArticulationAndPositionsOfAFaultyTake) {
+    const Pattern* pattern = patternWithGhostsAccentsAndClosedHiHat();
+    ASSERT_NE(pattern, nullptr) << "no pattern with ghost notes, accents and a closed hi-hat";
+    const std::optional<FaultyTake> take = faultyTake(*pattern, 90);
+    const QString path = fileWith(take->file);
+    const QStringList arguments{pattern->identifier, QStringLiteral("--performance"), path, QStringLiteral("--tempo"),
+                                QStringLiteral("90")};
+    const CliRun run = score(arguments + QStringList{QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(result[QStringLiteral("missed")].toInt(), 0);
+    EXPECT_EQ(result[QStringLiteral("extra")].toInt(), 0);
+
+    const QJsonObject snare = result[QStringLiteral("pieces")].toObject()[QStringLiteral("snare")].toObject();
+    const QJsonObject snareDynamics = snare[QStringLiteral("dynamics")].toObject();
+    EXPECT_EQ(snareDynamics[QStringLiteral("tooLoud")].toInt(), take->ghosts);
+    EXPECT_EQ(snareDynamics[QStringLiteral("tooSoft")].toInt(), take->accents);
+    const QJsonObject dynamics = result[QStringLiteral("dynamics")].toObject();
+    EXPECT_EQ(dynamics[QStringLiteral("expected")].toInt(), result[QStringLiteral("hit")].toInt());
+    EXPECT_EQ(dynamics[QStringLiteral("right")].toInt() + dynamics[QStringLiteral("tooLoud")].toInt() +
+                  dynamics[QStringLiteral("tooSoft")].toInt(),
+              dynamics[QStringLiteral("expected")].toInt());
+
+    const QJsonObject hiHat = result[QStringLiteral("pieces")].toObject()[QStringLiteral("hi-hat")].toObject();
+    EXPECT_EQ(hiHat[QStringLiteral("articulation")].toObject()[QStringLiteral("wrong")].toInt(), take->closedHats);
+    EXPECT_GE(result[QStringLiteral("articulation")].toObject()[QStringLiteral("wrong")].toInt(), take->closedHats);
+
+    bool foundLateBass = false;
+    for (const QJsonValue& value : result[QStringLiteral("positions")].toArray()) {
+        const QJsonObject position = value.toObject();
+        for (const char* key : {"bar", "tick", "piece", "hit", "missed", "meanOffsetMs"})
+            ASSERT_TRUE(position.contains(QLatin1String(key))) << key;
+        if (position[QStringLiteral("piece")].toString() != QStringLiteral("bass drum"))
+            continue;
+        if (position[QStringLiteral("tick")].toInt() == take->lateBassTick) {
+            foundLateBass = true;
+            EXPECT_NEAR(position[QStringLiteral("meanOffsetMs")].toDouble(), 38.0, 1.0);
+        } else {
+            EXPECT_LT(std::abs(position[QStringLiteral("meanOffsetMs")].toDouble()), 1.0);
+        }
+    }
+    EXPECT_TRUE(foundLateBass);
+    const QStringList headlines = result[QStringLiteral("headlines")].toVariant().toStringList();
+    EXPECT_TRUE(headlines.contains(QStringLiteral("ghost notes too loud: %1 of %1").arg(take->ghosts)))
+        << headlines.join(u'|').toStdString();
+    EXPECT_TRUE(headlines.join(u'|').contains(QStringLiteral("open hi-hat where closed hi-hat is written")));
+
+    const CliRun table = score(arguments);
+    ASSERT_EQ(table.exitCode, 0) << table.err.toStdString();
+    for (const QString& words : {QStringLiteral("dynamics"), QStringLiteral("artic."),
+                                 QStringLiteral("ghost notes too loud: %1 of %1").arg(take->ghosts),
+                                 QStringLiteral("bass drum on %1").arg(countedPosition(take->lateBassTick))})
+        EXPECT_TRUE(table.out.contains(words)) << words.toStdString() << "\n" << table.out.toStdString();
+}
+
+TEST_F(ScoreCommand, VelocityThresholdsMoveTheSteps) {
+    const Pattern* pattern = patternWithGhostsAccentsAndClosedHiHat();
+    ASSERT_NE(pattern, nullptr);
+    const QString path = fileWith(faultyTake(*pattern, 90)->file);
+    // With "loud" from 75 on, the accents played at 80 are accents again.
+    const CliRun run = score({pattern->identifier, QStringLiteral("--performance"), path, QStringLiteral("--tempo"),
+                              QStringLiteral("90"), QStringLiteral("--velocity-thresholds"), QStringLiteral("20,75"),
+                              QStringLiteral("--json")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject result = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(result[QStringLiteral("dynamicsByWritten")].toObject()[QStringLiteral("accent")].toObject()
+                  [QStringLiteral("tooSoft")].toInt(),
+              0);
+    EXPECT_EQ(result[QStringLiteral("velocityThresholds")].toObject()[QStringLiteral("loud")].toInt(), 75);
+    const CliRun refused = score({pattern->identifier, QStringLiteral("--performance"), path,
+                                  QStringLiteral("--velocity-thresholds"), QStringLiteral("90,40")});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("SOFT,LOUD"))) << refused.err.toStdString();
+}
 
 } // namespace
 } // namespace quintavo

@@ -72,7 +72,7 @@ TEST_P(LiveScorerTest, JudgesStrokesAsTheyArriveAndSummarizesAtStop) {
     ASSERT_TRUE(strokes);
     const qint64 fourBarsEnd = strokes->barStartTick(4);
 
-    LiveScorer scorer(*strokes, {100 * ms, 0}, origin + test.startEstimateError, 60'000'000.0 / startTempo);
+    LiveScorer scorer(*strokes, {100 * ms, 0, {}}, origin + test.startEstimateError, 60'000'000.0 / startTempo);
     struct Event {
         qint64 time;
         std::function<void()> run;
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LiveScorerFlood, StrokesBeyondTheLimitAreJudgedButNotKept) {
     const auto strokes = PracticeFileStrokes::read(PatternFile::lesson(groove(), true, startTempo), 4, true);
     ASSERT_TRUE(strokes);
-    LiveScorer scorer(*strokes, {100 * ms, 0}, origin, 60'000'000.0 / startTempo);
+    LiveScorer scorer(*strokes, {100 * ms, 0, {}}, origin, 60'000'000.0 / startTempo);
     constexpr std::size_t limit = 50;
     scorer.setKeptStrokeLimit(limit);
     const Playback playback;

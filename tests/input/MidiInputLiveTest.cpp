@@ -73,24 +73,27 @@ public:
     }
 
     // Queues a note-on; returns its index.
-    std::size_t strike(quint8 note, quint8 velocity) {
-        const std::size_t index = released.load();
-        notes[index] = {note, velocity};
-        released.store(index + 1, std::memory_order_release);
-        return index;
-    }
+    std::size_t strike(quint8 note, quint8 velocity) { return send({0x99, note, velocity}); }
+    // Queues the hi-hat pedal's position (controller 4).
+    std::size_t pedal(quint8 position) { return send({0xB9, 4, position}); }
     qint64 sentAt(std::size_t index) const { return sent[index].load(std::memory_order_acquire); }
 
 private:
+    std::size_t send(std::array<unsigned char, 3> message) {
+        const std::size_t index = released.load();
+        notes[index] = message;
+        released.store(index + 1, std::memory_order_release);
+        return index;
+    }
+
     static int process(jack_nframes_t frames, void* context) {
         auto* kit = static_cast<JackKit*>(context);
         void* buffer = jack_port_get_buffer(kit->port, frames);
         jack_midi_clear_buffer(buffer);
         const std::size_t until = kit->released.load(std::memory_order_acquire);
         for (std::size_t i = kit->played; i < until; ++i) {
-            const unsigned char message[3] = {0x99, kit->notes[i].first, kit->notes[i].second};
             kit->sent[i].store(steadyNanoseconds(), std::memory_order_release);
-            jack_midi_event_write(buffer, 0, message, sizeof message);
+            jack_midi_event_write(buffer, 0, kit->notes[i].data(), kit->notes[i].size());
         }
         kit->played = until;
         return 0;
@@ -98,7 +101,7 @@ private:
 
     jack_client_t* client = nullptr;
     jack_port_t* port = nullptr;
-    std::array<std::pair<quint8, quint8>, capacity> notes{};
+    std::array<std::array<unsigned char, 3>, capacity> notes{};
     std::array<std::atomic<qint64>, capacity> sent{};
     std::atomic<std::size_t> released{0};
     std::size_t played = 0;
@@ -344,13 +347,19 @@ TEST_F(MidiInputOverJack, PlayingAlongScoresTheKitsStrokes) {
     const auto generalMidi = [](KitPiece piece) {
         return std::array<quint8, allKitPieces.size()>{36, 38, 37, 42, 44, 48, 43, 51, 53, 49}[static_cast<int>(piece)];
     };
+    // The pedal stays up: every hi-hat stroke is open. Each stroke at its
+    // written velocity, give or take one, so the kit has dynamics.
+    kit.pedal(0);
     std::size_t sentCount = 0;
+    int closedHats = 0;
     for (const auto& stroke : strokes->strokes) {
-        if (stroke.tick >= strokes->barStartTick(1) || sentCount >= JackKit::capacity)
+        if (stroke.tick >= strokes->barStartTick(1) || sentCount + 1 >= JackKit::capacity)
             break;
         const qint64 due = start + stroke.tick * 60'000'000'000 / (tempo * strokes->ticksPerQuarter);
         processEventsUntil([&] { return steadyNanoseconds() >= due; });
-        kit.strike(generalMidi(stroke.piece), 100);
+        kit.strike(generalMidi(stroke.piece), static_cast<quint8>(stroke.velocity - sentCount % 2));
+        if (writtenHiHatOpening(stroke.piece, stroke.note) == HiHatOpening::closed)
+            ++closedHats;
         ++sentCount;
     }
     ASSERT_GT(sentCount, 3u);
@@ -363,6 +372,10 @@ TEST_F(MidiInputOverJack, PlayingAlongScoresTheKitsStrokes) {
     EXPECT_EQ(summary->extra(), 0);
     // Stamped after they were sent, which was on or after their notes.
     EXPECT_GE(summary->total.meanOffsetMs, 0.0);
+    EXPECT_EQ(summary->total.dynamics.expected, static_cast<int>(sentCount));
+    EXPECT_EQ(summary->total.dynamics.right, static_cast<int>(sentCount));
+    EXPECT_EQ(summary->total.articulation.wrong, closedHats) << "the open pedal made every closed hi-hat open";
+    EXPECT_TRUE(summary->notJudged.isEmpty()) << summary->notJudged.join(u'|').toStdString();
 }
 
 TEST(MidiInputOverAlsa, StrokesFromASequencerClientReachTheInput) {

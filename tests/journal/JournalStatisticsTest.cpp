@@ -144,5 +144,18 @@ TEST(JournalStatistics, TheTempoSeriesFollowsOnePatternInTimeOrder) {
     EXPECT_DOUBLE_EQ(points.at(1).accuracy.value_or(-1), 0.75);
 }
 
+TEST(JournalStatistics, TheBestCleanTempoIsThePatternsHighest) {
+    const QString pattern = QStringLiteral("Rock-Basic Rock");
+    JournalEntry slow = entryAt(berlinTime(2026, 3, 2, 10, 0), 10);
+    slow.bestCleanTempo = 88;
+    JournalEntry fast = entryAt(berlinTime(2026, 3, 3, 10, 0), 10);
+    fast.bestCleanTempo = 104;
+    JournalEntry unscored = entryAt(berlinTime(2026, 3, 4, 10, 0), 10);
+    JournalEntry other = entryAt(berlinTime(2026, 3, 5, 10, 0), 10, QStringLiteral("Funk-Other"));
+    other.bestCleanTempo = 140;
+    EXPECT_EQ(bestCleanTempo({slow, fast, unscored, other}, pattern), 104);
+    EXPECT_EQ(bestCleanTempo({unscored}, pattern), std::nullopt);
+}
+
 } // namespace
 } // namespace quintavo

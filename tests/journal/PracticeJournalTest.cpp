@@ -80,6 +80,7 @@ TEST_F(PracticeJournalTest, AVersionOneFileIsMigratedWithEveryEntryKept) {
     for (const JournalEntry& entry : entries) {
         EXPECT_EQ(entry.source, JournalEntry::Source::lesson);
         EXPECT_FALSE(entry.score.has_value());
+        EXPECT_FALSE(entry.bestCleanTempo.has_value());
     }
     JournalEntry scored = entryAt(someMorning, 12);
     scored.score = JournalScore{200, 180, 20, 3, 4.5, 11.25};
@@ -120,6 +121,7 @@ TEST_F(PracticeJournalTest, AnEntryReadsBackAsItWasWritten) {
     fills.mutedChannels = 0b101001;
     JournalEntry scored = entryAt(someMorning.addDays(1), 20);
     scored.score = JournalScore{320, 300, 20, 7, -3.25, 12.5};
+    scored.bestCleanTempo = 96;
     {
         PracticeJournal journal(path);
         ASSERT_EQ(journal.add(fills), PracticeJournal::AddOutcome::added);

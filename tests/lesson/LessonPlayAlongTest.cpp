@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 namespace quintavo {
 namespace {
@@ -173,6 +174,48 @@ TEST(LessonPlayAlong, AnUnscoredSessionHasNoJudgement) {
     fixture.lesson->stopPlayback();
     ASSERT_EQ(sessions.size(), 1u);
     EXPECT_FALSE(sessions.front().score.has_value());
+}
+
+// Two clean passes raise the tempo by the step; the best clean tempo goes
+// with the session, and stop returns to the tempo the play started at.
+TEST(LessonPlayAlong, TheCleanPassTrainerRaisesTheTempoAfterCleanPasses) {
+    PlayAlongFixture fixture;
+    const qint64 startTempo = fixture.lesson->userTempo();
+    fixture.lesson->player().setCleanPassTrainer(CleanPassTrainer::Settings{4, 2, 0, startTempo + 8});
+    std::vector<std::tuple<qint64, int, std::optional<qint64>>> judged;
+    QObject::connect(&fixture.lesson->player(), &PracticePlayer::cleanPassJudged,
+                     [&judged](qint64 tempo, int clean, std::optional<qint64> best) {
+                         judged.emplace_back(tempo, clean, best);
+                     });
+    fixture.pressPlay();
+    ASSERT_TRUE(fixture.lesson->player().isCleanPassTrainerRunning());
+    const qint64 firstBar = fixture.now;
+    fixture.firstBarHeard();
+    qint64 tickNanoseconds = 0;
+    const auto strokes = fixture.firstBarStrokes(&tickNanoseconds);
+    ASSERT_FALSE(strokes.empty());
+    const qint64 barNanoseconds = 1920 * tickNanoseconds;
+    // Passes 1 and 2 on the beat; the first stroke of pass 3 settles pass 2.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& stroke : strokes) {
+            fixture.now = firstBar + pass * barNanoseconds + (stroke.tick - 1920) * tickNanoseconds + 2 * ms;
+            fixture.lesson->playAlongScorer()->notePlayed(generalMidi[static_cast<int>(stroke.piece)], 90,
+                                                          fixture.now);
+        }
+    EXPECT_EQ(fixture.lesson->userTempo(), startTempo);
+    fixture.now = firstBar + 2 * barNanoseconds + (strokes.front().tick - 1920) * tickNanoseconds;
+    fixture.lesson->playAlongScorer()->notePlayed(generalMidi[static_cast<int>(strokes.front().piece)], 90,
+                                                  fixture.now);
+    ASSERT_EQ(judged.size(), 2u);
+    EXPECT_EQ(judged[0], std::make_tuple(startTempo, 1, std::optional<qint64>(startTempo)));
+    EXPECT_EQ(judged[1], std::make_tuple(startTempo + 4, 0, std::optional<qint64>(startTempo)));
+    EXPECT_EQ(fixture.lesson->userTempo(), startTempo + 4);
+
+    fixture.clock.advance(12.0);
+    fixture.lesson->stopPlayback();
+    EXPECT_EQ(fixture.lesson->userTempo(), startTempo);
+    ASSERT_EQ(fixture.sessions.size(), 1u);
+    EXPECT_EQ(fixture.sessions.front().bestCleanTempo, startTempo);
 }
 
 } // namespace

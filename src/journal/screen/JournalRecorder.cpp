@@ -31,6 +31,7 @@ JournalEntry journalEntryFor(const PracticeSession& session) {
                                    session.score->extra,
                                    session.score->meanOffsetMilliseconds,
                                    session.score->meanAbsoluteOffsetMilliseconds};
+    entry.bestCleanTempo = session.bestCleanTempo;
     return entry;
 }
 
