@@ -81,7 +81,7 @@ LessonViewController::LessonViewController(const PracticeServices& given, QWidge
       clock(given.clock != nullptr ? *given.clock : *ownClock),
       store(*given.store),
       idleTimer(std::make_unique<IdleTimer>()) {
-    PracticePlayer::Dependencies player{given.engine, &clock, &store, given.writeSong, nullptr};
+    PracticePlayer::Dependencies player{given.engine, &clock, &store, given.writeSong, nullptr, given.settings};
     if (given.makePlayAlong)
         player.playAlong = given.makePlayAlong(this);
     practice = std::make_unique<PracticePlayer>(player);

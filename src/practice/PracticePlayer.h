@@ -22,6 +22,7 @@
 
 namespace quintavo {
 
+class KeyValueStore;
 class PlayAlong;
 class ProgressStore;
 
@@ -45,6 +46,9 @@ public:
         SongWriter writeSong;
         // Scores strokes from an electronic kit; none: nothing is scored.
         PlayAlong* playAlong = nullptr;
+        // The drummer's click and trainer settings; none: the plain click
+        // and a trainer that steps by seconds.
+        KeyValueStore* settings = nullptr;
     };
 
     enum class State { idle, starting, countingIn, playing };
@@ -87,7 +91,12 @@ public:
     // The practice aids while playing.
     qint64 remainingPracticeSeconds() const { return countdown.remainingSeconds(); }
     bool isPracticeTimerRunning() const { return practiceTimer != LessonClock::noTimer; }
-    bool isTempoTrainerRunning() const { return trainerTimer != LessonClock::noTimer; }
+    bool isTempoTrainerRunning() const { return trainerTimer != LessonClock::noTimer || trainerBars > 0; }
+
+    // How the click of the next file is shaped (the stored options).
+    ClickOptions clickOptions() const;
+    // The trainer's step in bars; 0: by seconds.
+    qint64 trainerStepBars() const;
 
     // The scorer, if any; its judgements go straight to whoever shows them.
     PlayAlong* playAlong() const { return scorer; }
@@ -130,6 +139,7 @@ private:
     void startPracticeAids();
     void stepPracticeTimer();
     void stepTrainer();
+    void stepTrainerByBars(double beats);
     void cancelTimers();
     void finishScoring();
     void finishSession();
@@ -140,6 +150,7 @@ private:
     ProgressStore& store;
     SongWriter writeSong;
     PlayAlong* scorer;
+    KeyValueStore* settings;
 
     std::unique_ptr<PracticeForm> currentForm;
     std::shared_ptr<PlaybackSession> currentSession;
@@ -155,6 +166,8 @@ private:
     qint64 tempoInterval = 0;
     bool timerArmed = false;
     bool trainerArmed = false;
+    // Stepping by bars: the step in bars, counted from the first bar heard.
+    qint64 trainerBars = 0;
     LessonClock::TimerId pendingStart = LessonClock::noTimer;
     LessonClock::TimerId frameTimer = LessonClock::noTimer;
     LessonClock::TimerId practiceTimer = LessonClock::noTimer;
