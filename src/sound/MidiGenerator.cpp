@@ -253,21 +253,37 @@ public:
                 add(tick, tick % ticksPerQuarter == 0);
         }
         ends = barTicks;
+        everyBeat = plan.beatsPerBar() >= 64 ? ~quint64{0} : (quint64{1} << plan.beatsPerBar()) - 1;
     }
 
     // The count-in bar: every click, the band playing.
     QByteArray countIn() const { return render(0, 0); }
 
+    // Decides every body bar once: which rendering it copies.
     qint64 bodySize() {
-        qint64 size = 0;
+        std::vector<quint64> silent(static_cast<std::size_t>(std::max<qint64>(bodyBars, 0)));
         for (qint64 bar = 0; bar < bodyBars; ++bar)
-            size += bodyBar(bar).size();
+            silent[static_cast<std::size_t>(bar)] = plan.silentBeats(bar);
+        const auto bandSilent = [&](qint64 bar) {
+            return plan.options().bandSilentInGaps && silent[static_cast<std::size_t>(bar)] == everyBeat;
+        };
+        bars.clear();
+        bars.reserve(silent.size());
+        qint64 size = 0;
+        for (qint64 bar = 0; bar < bodyBars; ++bar) {
+            int change = 0;
+            if (bar + 1 < bodyBars && bandSilent(bar + 1) != bandSilent(bar))
+                change = bandSilent(bar + 1) ? 1 : 2;
+            const QByteArray& bytes = rendering(silent[static_cast<std::size_t>(bar)], change);
+            bars.push_back(&bytes);
+            size += bytes.size();
+        }
         return size;
     }
 
-    void writeBody(ByteWriter& out) {
-        for (qint64 bar = 0; bar < bodyBars; ++bar)
-            out.put(bodyBar(bar));
+    void writeBody(ByteWriter& out) const {
+        for (const QByteArray* bar : bars)
+            out.put(*bar);
     }
 
 private:
@@ -297,13 +313,10 @@ private:
         }
     }
 
-    // Key of a bar's rendering: its silent beats and what the band does at
-    // its end (0 stays, 1 falls silent, 2 comes back).
-    QByteArray& bodyBar(qint64 bar) {
-        const quint64 silent = plan.silentBeats(bar);
-        int change = 0;
-        if (bar + 1 < bodyBars && plan.isBandSilent(bar + 1) != plan.isBandSilent(bar))
-            change = plan.isBandSilent(bar + 1) ? 1 : 2;
+    // A bar's rendering by its silent beats and what the band does at its
+    // end (0 stays, 1 falls silent, 2 comes back); references stay valid as
+    // the map grows.
+    const QByteArray& rendering(quint64 silent, int change) {
         const std::pair<quint64, int> key{silent, change};
         auto found = rendered.find(key);
         if (found == rendered.end())
@@ -357,7 +370,9 @@ private:
     int note = 0;
     qint64 ends = 0;
     std::vector<Click> clicks;
+    quint64 everyBeat = 0;
     std::map<std::pair<quint64, int>, QByteArray> rendered;
+    std::vector<const QByteArray*> bars;
 };
 
 } // namespace
