@@ -113,7 +113,8 @@ bool PracticePlayer::start() {
     if (currentSession && !currentSession->hasEnded())
         stop();
     const bool countIn = currentForm->countsIn(store.isCountInEnabled());
-    const QByteArray file = currentForm->file(tempoControl.userTempo(), store.isCountInEnabled(), clickOptions());
+    takeClick = clickOptions();
+    const QByteArray file = currentForm->file(tempoControl.userTempo(), store.isCountInEnabled(), takeClick);
     const std::optional<QString> path = writeSong(file);
     if (!path) {
         failToStart(QCoreApplication::translate("Localizable", "Couldn't write the music file"), std::nullopt);
@@ -203,6 +204,12 @@ void PracticePlayer::finishScoring() {
     record.scored({summary->expected(), summary->hit(), summary->missed(), summary->extra(), summary->meanOffsetMs(),
                    summary->meanAbsOffsetMs()});
     emit scored(*summary);
+    if (currentForm) {
+        const SilentBarDrift drift = silentBarDrift(
+            *summary, ClickPlan(takeClick, currentForm->countInBeats(), currentForm->pattern().timeSignature));
+        if (drift.hasSilentBars())
+            emit silentBarDriftScored(drift);
+    }
 }
 
 void PracticePlayer::finishSession() {

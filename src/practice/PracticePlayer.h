@@ -9,6 +9,7 @@
 #include "TempoControl.h"
 #include "catalogue/Limb.h"
 #include "input/ScoreSummary.h"
+#include "input/SilentBarDrift.h"
 #include "sound/AudioOutputProblem.h"
 #include "sound/PlaybackEngine.h"
 
@@ -126,6 +127,9 @@ signals:
     void sessionFinished(const quintavo::PracticeSession& session);
     // A playback scored from the kit ended: its judgement.
     void scored(const quintavo::ScoreSummary& summary);
+    // That playback had bars without a click: how far the drummer drifted in
+    // them, against the clicked bars (right after scored).
+    void silentBarDriftScored(const quintavo::SilentBarDrift& drift);
 
 private:
     void setState(State state);
@@ -151,6 +155,8 @@ private:
     SongWriter writeSong;
     PlayAlong* scorer;
     KeyValueStore* settings;
+    // The click of the take being played: which of its bars were silent.
+    ClickOptions takeClick;
 
     std::unique_ptr<PracticeForm> currentForm;
     std::shared_ptr<PlaybackSession> currentSession;

@@ -2,6 +2,7 @@
 #include "LessonFixtures.h"
 #include "ManualClock.h"
 #include "catalogue/DataStore.h"
+#include "input/SilentBarDrift.h"
 #include "platform/KeyValueStore.h"
 #include "practice/ClickSettings.h"
 #include "practice/PatternFile.h"
@@ -129,6 +130,32 @@ TEST(ClickSettings, TheTrainerStepsEveryNBarsHeard) {
     EXPECT_TRUE(player->isTempoTrainerRunning());
     player->stop();
     EXPECT_FALSE(player->isTempoTrainerRunning());
+}
+
+// The summary of a take with a 1-on/1-off gap: the drummer rushes when the
+// click is gone. Bars are numbered from 1 after the count-in, so bars 2 and 4
+// are the silent ones; a bar without hits counts for neither.
+TEST(SilentBarDrift, SaysHowFarTheDrummerDriftedWithoutTheClick) {
+    ClickOptions gap;
+    gap.gapOnBars = 1;
+    gap.gapOffBars = 1;
+    ScoreSummary summary;
+    const auto bar = [](int number, int hits, double meanOffset) {
+        ScoreSummary::Bar b;
+        b.number = number;
+        b.counts.hit = hits;
+        b.counts.meanOffsetMs = meanOffset;
+        return b;
+    };
+    summary.bars = {bar(1, 4, 2.0), bar(2, 4, -10.0), bar(3, 4, 4.0), bar(4, 2, -22.0), bar(5, 0, 90.0)};
+    const SilentBarDrift drift = silentBarDrift(summary, ClickPlan(gap, 4, QStringLiteral("4/4")));
+    EXPECT_EQ(drift.silentBars, 2);
+    EXPECT_EQ(drift.clickedBars, 2);
+    EXPECT_DOUBLE_EQ(drift.silentMeanOffsetMs, -14.0);
+    EXPECT_DOUBLE_EQ(drift.clickedMeanOffsetMs, 3.0);
+    EXPECT_TRUE(drift.text().startsWith(QStringLiteral("In the silent bars "))) << drift.text().toStdString();
+    EXPECT_FALSE(silentBarDrift(summary, ClickPlan(ClickOptions{}, 4, QString())).hasSilentBars());
+    EXPECT_TRUE(silentBarDrift(summary, ClickPlan(ClickOptions{}, 4, QString())).text().isEmpty());
 }
 
 } // namespace
