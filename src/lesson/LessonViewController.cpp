@@ -62,7 +62,7 @@ constexpr int timerPopupHeight = 200;
 constexpr int tempoPopupWidth = 220;
 constexpr int tempoPopupHeight = 260;
 constexpr int clickPopupWidth = 340;
-constexpr int clickPopupHeight = 470;
+constexpr int clickPopupHeight = 330;
 constexpr int badgeSide = 22;
 
 const Pattern& firstPattern() {
