@@ -1,6 +1,9 @@
 #include "catalogue/HexLane.h"
 #include "sound/MidiGenerator.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <vector>
@@ -54,6 +57,63 @@ void memcpyLessonSongSize(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size));
 }
 BENCHMARK(memcpyLessonSongSize)->Unit(benchmark::kMicrosecond);
+
+// Every option of the click on at once: accents, sixteenths, a cowbell at a
+// lower level, a 2-on/2-off gap with the band silent, and 30 % of the beats
+// muted at random.
+quintavo::MidiFileStyle everyClickOption() {
+    quintavo::MidiFileStyle style;
+    style.timeSignature = QStringLiteral("4/4");
+    style.click.accent = true;
+    style.click.subdivision = quintavo::ClickOptions::Subdivision::sixteenths;
+    style.click.sound = quintavo::ClickOptions::Sound::cowbell;
+    style.click.levelPercent = 60;
+    style.click.gapOnBars = 2;
+    style.click.gapOffBars = 2;
+    style.click.bandSilentInGaps = true;
+    style.click.randomMutePercent = 30;
+    style.click.randomMuteSeed = 9;
+    return style;
+}
+
+double medianOf(std::vector<double> values) {
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// The half-hour lesson file with every click option on, as a multiple of the
+// plain file generated alternately in the same run (so that whatever else the
+// machine does weighs on both alike); the ratio of their medians is the
+// figure. Goal: ratio <= 2.
+void shapedClickAgainstPlainFile(benchmark::State& state) {
+    const MIDI groove = rockGroove();
+    const quintavo::MidiFileStyle shaped = everyClickOption();
+    const quintavo::MidiFileStyle plain{QStringLiteral("4/4"), 127, {}};
+    constexpr int rounds = 41;
+    for (auto _ : state) {
+        std::vector<double> shapedTimes;
+        std::vector<double> plainTimes;
+        qint64 shapedSize = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            QByteArray file = MidiGenerator::generate(groove, true, 4, 120, std::nullopt, 2, plain);
+            benchmark::DoNotOptimize(file.data());
+            plainTimes.push_back(static_cast<double>(timer.nsecsElapsed()));
+            timer.start();
+            QByteArray shapedFile = MidiGenerator::generate(groove, true, 4, 120, std::nullopt, 2, shaped);
+            benchmark::DoNotOptimize(shapedFile.data());
+            shapedTimes.push_back(static_cast<double>(timer.nsecsElapsed()));
+            shapedSize = shapedFile.size();
+        }
+        state.SetIterationTime(medianOf(shapedTimes) / 1e9);
+        state.counters["shaped_us"] = medianOf(shapedTimes) / 1000;
+        state.counters["plain_us"] = medianOf(plainTimes) / 1000;
+        state.counters["ratio"] = medianOf(shapedTimes) / medianOf(plainTimes);
+        state.counters["fileBytes"] = static_cast<double>(shapedSize);
+    }
+}
+BENCHMARK(shapedClickAgainstPlainFile)->UseManualTime()->Iterations(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

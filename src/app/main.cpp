@@ -7,6 +7,7 @@
 #include "platform/KeyValueStore.h"
 #include "platform/widgets/Localization.h"
 #include "platform/Console.h"
+#include "practice/ClickSettings.h"
 #include "shell/LaunchOptions.h"
 #include "shell/MainWindow.h"
 #include "shell/SceneDelegate.h"
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
 
     quintavo::Program program(application, {options.midiInput, {}, {}, options.appearance});
     quintavo::ShellContext& context = program.shellContext();
+    if (options.leftHanded)
+        quintavo::ClickSettings(context.store).setLeftHanded(true);
 
     const quintavo::Pattern* pattern = nullptr;
     if (!options.pattern.isEmpty()) {

@@ -11,8 +11,10 @@ namespace {
 // its value, whatever it looks like (a file may be called "--x=y").
 constexpr std::array valueOptions{"-o",      "--tempo",        "--fill",         "--bars",   "--minutes",
                                   "--mute",  "--audio-driver", "--audio-device", "--genre",  "--days",
-                                  "--performance", "--window", "--latency",      "--idiom", "--velocity-thresholds"};
-constexpr std::array flagOptions{"--no-count-in", "--csv", "--json", "--names", "--verbose", "--version", "--help"};
+                                  "--performance", "--window", "--latency",      "--idiom", "--velocity-thresholds",
+                                  "--subdivision", "--click-sound", "--click-level", "--gap", "--random-mute"};
+constexpr std::array flagOptions{"--no-count-in", "--csv",  "--json",   "--names",      "--verbose",
+                                 "--version",     "--help", "--accent", "--silent-band"};
 
 template <size_t N>
 bool among(const std::array<const char*, N>& names, const QByteArray& word) {

@@ -25,7 +25,7 @@ std::optional<QByteArray> exportMidi(const Pattern& pattern, const MidiExportReq
         tempo = request.tempo;
     }
     if (!request.fill)
-        return PatternFile::lesson(pattern, request.countIn, tempo);
+        return PatternFile::lesson(pattern, request.countIn, tempo, request.click);
     const qsizetype fillCount = pattern.fills ? pattern.fills->size() : 0;
     if (*request.fill < 1 || *request.fill > fillCount) {
         *error = QStringLiteral("%1 has %2 fills; there is no fill %3").arg(pattern.name()).arg(fillCount).arg(*request.fill);
@@ -35,7 +35,7 @@ std::optional<QByteArray> exportMidi(const Pattern& pattern, const MidiExportReq
         PatternFile::fillsCycle(pattern, request.loopBars.value_or(PatternFile::defaultFillsCycleBars(pattern)), error);
     if (!cycle)
         return std::nullopt;
-    return PatternFile::fills(pattern, pattern.fills->at(*request.fill - 1), *cycle, tempo);
+    return PatternFile::fills(pattern, pattern.fills->at(*request.fill - 1), *cycle, tempo, request.click);
 }
 
 } // namespace quintavo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sound/ClickOptions.h"
+
 #include "catalogue/Pattern.h"
 
 #include <QByteArray>
@@ -16,6 +18,8 @@ struct MidiExportRequest {
     // Bars per fills cycle (1, 2, 4 or 8, no shorter than the pattern);
     // nothing: what the fills screen selects first for the pattern.
     std::optional<int> loopBars;
+    // How the click is shaped, as the practice player's stored options do.
+    ClickOptions click;
 };
 
 // The file's bytes, or nothing with a message in `error`.

@@ -38,6 +38,67 @@ QString commandName(PlaybackOptions::Command command) {
     return {};
 }
 
+// The click's shape, as the "Practice" panel sets it: names as the store
+// spells them, a gap as "ON,OFF" bars, random mutes as "PCT[:SEED]" of beats.
+bool parseClickOption(const QString& option, const QString& value, ClickOptions& click, QString* error) {
+    const auto number = [](const QString& text) { return parseIntegerText(text.trimmed()); };
+    if (option == QLatin1String("--subdivision")) {
+        const std::optional<ClickOptions::Subdivision> subdivision = ClickOptions::subdivisionNamed(value);
+        if (!subdivision) {
+            *error = QStringLiteral("--subdivision takes %1, not \"%2\"")
+                         .arg(ClickOptions::subdivisionNames().join(QStringLiteral(", ")), value);
+            return false;
+        }
+        click.subdivision = *subdivision;
+    } else if (option == QLatin1String("--click-sound")) {
+        const std::optional<ClickOptions::Sound> sound = ClickOptions::soundNamed(value);
+        if (!sound) {
+            *error = QStringLiteral("--click-sound takes %1, not \"%2\"")
+                         .arg(ClickOptions::soundNames().join(QStringLiteral(", ")), value);
+            return false;
+        }
+        click.sound = *sound;
+    } else if (option == QLatin1String("--click-level")) {
+        const std::optional<qint64> level = number(value);
+        if (!level || *level < ClickOptions::minimumLevelPercent || *level > 100) {
+            *error = QStringLiteral("--click-level takes a percentage from %1 to 100, not \"%2\"")
+                         .arg(ClickOptions::minimumLevelPercent)
+                         .arg(value);
+            return false;
+        }
+        click.levelPercent = static_cast<int>(*level);
+    } else if (option == QLatin1String("--gap")) {
+        const QStringList parts = value.split(QLatin1Char(','));
+        const std::optional<qint64> on = parts.size() == 2 ? number(parts[0]) : std::nullopt;
+        const std::optional<qint64> off = parts.size() == 2 ? number(parts[1]) : std::nullopt;
+        if (!on || !off || *on < 1 || *off < 1 || *on > ClickOptions::maximumGapBars ||
+            *off > ClickOptions::maximumGapBars) {
+            *error = QStringLiteral("--gap takes ON,OFF: bars with and without the click, 1 to %1 each, not \"%2\"")
+                         .arg(ClickOptions::maximumGapBars)
+                         .arg(value);
+            return false;
+        }
+        click.gapOnBars = static_cast<int>(*on);
+        click.gapOffBars = static_cast<int>(*off);
+    } else if (option == QLatin1String("--random-mute")) {
+        const QStringList parts = value.split(QLatin1Char(':'));
+        const std::optional<qint64> percent = parts.size() <= 2 ? number(parts[0]) : std::nullopt;
+        const std::optional<qint64> seed = parts.size() == 2 ? number(parts[1]) : std::optional<qint64>(1);
+        if (!percent || !seed || *percent < ClickOptions::minimumRandomMutePercent ||
+            *percent > ClickOptions::maximumRandomMutePercent || *seed < 0 || *seed > 0xFFFFFFFFLL) {
+            *error = QStringLiteral("--random-mute takes PCT[:SEED]: %1 to %2 % of the beats and a seed from 0 to "
+                                    "4294967295, not \"%3\"")
+                         .arg(ClickOptions::minimumRandomMutePercent)
+                         .arg(ClickOptions::maximumRandomMutePercent)
+                         .arg(value);
+            return false;
+        }
+        click.randomMutePercent = static_cast<int>(*percent);
+        click.randomMuteSeed = static_cast<quint32>(*seed);
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<ChannelFlags> PlaybackOptions::parseMutedChannels(const QString& list, QString* error) {
@@ -81,8 +142,14 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QBy
     bool barsGiven = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& option = arguments[i];
-        const bool takesValue = option != QLatin1String("--no-count-in");
+        const bool takesValue = option != QLatin1String("--no-count-in") && option != QLatin1String("--accent") &&
+                                option != QLatin1String("--silent-band");
+        const bool clickOption = option == QLatin1String("--accent") || option == QLatin1String("--subdivision") ||
+                                 option == QLatin1String("--click-sound") || option == QLatin1String("--click-level") ||
+                                 option == QLatin1String("--gap") || option == QLatin1String("--silent-band") ||
+                                 option == QLatin1String("--random-mute");
         const bool allowed = option == QLatin1String("--tempo") || option == QLatin1String("--no-count-in") ||
+                             clickOption ||
                              option == QLatin1String("--fill") || option == QLatin1String("--bars") ||
                              (option == QLatin1String("-o") && command != Command::play) ||
                              (option == QLatin1String("--minutes") && command != Command::exportMidi) ||
@@ -95,7 +162,12 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QBy
             return fail(error, QStringLiteral("%1 is given twice").arg(option));
         seen.insert(option);
         if (!takesValue) {
-            options.request.countIn = false;
+            if (option == QLatin1String("--accent"))
+                options.request.click.accent = true;
+            else if (option == QLatin1String("--silent-band"))
+                options.request.click.bandSilentInGaps = true;
+            else
+                options.request.countIn = false;
             continue;
         }
         if (i + 1 >= arguments.size())
@@ -103,6 +175,9 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QBy
         const QString value = arguments[++i];
         if (option == QLatin1String("-o")) {
             options.outputPath = rawArguments[i];
+        } else if (clickOption) {
+            if (!parseClickOption(option, value, options.request.click, error))
+                return std::nullopt;
         } else if (option == QLatin1String("--mute")) {
             const std::optional<ChannelFlags> muted = parseMutedChannels(value, error);
             if (!muted)
@@ -160,6 +235,10 @@ std::optional<PlaybackOptions> PlaybackOptions::parse(Command command, const QBy
     if (options.request.fill && !options.request.countIn)
         return fail(error, QStringLiteral(
                                "the fills player always counts in, so --fill cannot go with --no-count-in"));
+    if (const std::optional<QString> problem = options.request.click.problem())
+        return fail(error, *problem);
+    if (options.request.click.bandSilentInGaps && !options.request.click.silencesClicks())
+        return fail(error, QStringLiteral("--silent-band needs --gap or --random-mute"));
     if (command != Command::play && !seen.contains(QStringLiteral("-o")))
         return fail(error, QStringLiteral("%1 needs -o %2")
                                .arg(name, command == Command::render ? QStringLiteral("FILE.wav")

@@ -89,6 +89,16 @@ Options:
   --mute CHANNELS            comma-separated: lh, lf, rf, rh, metronome, bass
   --audio-driver NAME        play through this FluidSynth driver (pulseaudio, jack, alsa, ...)
   --audio-device NAME        play to this device of the driver (as `devices` lists them)
+  --accent                   accent the first beat, and each group's first in odd meters
+  --subdivision S            click quarter, eighths, triplets, sixteenths or groups (the
+                             meter's groups: 7/8 as 2+2+3)
+  --click-sound S            click, woodblock, cowbell or hihat
+  --click-level PCT          the click's level, 10 to 100 % (the kit's stays)
+  --gap ON,OFF               ON bars with the click, then OFF bars without
+  --random-mute PCT[:SEED]   mute PCT % (10 to 50) of the beats at random; the same seed
+                             mutes the same beats
+  --silent-band              with --gap or --random-mute: the band rests where the click
+                             does (whole bars only)
 
 Every option that takes a value takes it as the next word or after "=":
 --tempo 90 and --tempo=90 are the same.

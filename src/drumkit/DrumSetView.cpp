@@ -51,6 +51,13 @@ void DrumSetView::resetDrumSet() {
     hits.resetDrumSet();
 }
 
+void DrumSetView::setMirrored(bool mirror) {
+    if (mirror == mirrored)
+        return;
+    mirrored = mirror;
+    update();
+}
+
 void DrumSetView::showPlayedStroke(KitPiece piece, PlayedStrokeLook look) {
     const unsigned serial = marks.show(piece, look);
     update();
@@ -84,8 +91,10 @@ void DrumSetView::redrawChangedPieces() {
         requested = hits.flags();
         return;
     }
-    const QRectF changed = DrumSetDrawing::changedArea(kitFrame(QRectF(rect())), requested, hits.flags());
+    QRectF changed = DrumSetDrawing::changedArea(kitFrame(QRectF(rect())), requested, hits.flags());
     requested = hits.flags();
+    if (mirrored)
+        changed.moveLeft(width() - changed.right());
     if (!changed.isEmpty())
         update(changed.toAlignedRect());
 }
@@ -95,6 +104,11 @@ void DrumSetView::paintEvent(QPaintEvent* event) {
     // The background the parents would have painted, in their inherited palette.
     painter.fillRect(event->rect(), palette().color(backgroundRole()));
     const QRectF frame = kitFrame(QRectF(rect()));
+    if (mirrored) {
+        // The frame is centred, so mirroring about the view's middle keeps it in place.
+        painter.translate(width(), 0);
+        painter.scale(-1, 1);
+    }
     kitPictures.draw(painter, frame, hits.flags(), Appearance::shared().isDark());
     if (!marks.isEmpty())
         marks.draw(painter, frame, Appearance::shared().isDark());

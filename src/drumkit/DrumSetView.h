@@ -20,6 +20,10 @@ public:
 
     void showHit(Limb limb, int note, const QString& patternName);
     void resetDrumSet();
+    // A left-handed kit: the picture mirrored (hi-hat on the right, floor
+    // tom on the left), the hit lights with it.
+    void setMirrored(bool mirrored);
+    bool isMirrored() const { return mirrored; }
 
     const DrumSetHitAnimator& animator() const { return hits; }
 
@@ -37,6 +41,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool mirrored = false;
     // Repaints where the struck pieces differ from the last request.
     void redrawChangedPieces();
 

@@ -63,7 +63,7 @@ FillViewController::FillViewController(const PracticeServices& given, QWidget* p
       clock(given.clock != nullptr ? *given.clock : *ownClock),
       store(*given.store),
       practice(std::make_unique<PracticePlayer>(
-          PracticePlayer::Dependencies{given.engine, &clock, given.store, given.writeSong, nullptr})),
+          PracticePlayer::Dependencies{given.engine, &clock, given.store, given.writeSong, nullptr, given.settings})),
       idleTimer(std::make_unique<IdleTimer>()) {
     ui->setupUi(this);
     notationImage = ui->notationImage;

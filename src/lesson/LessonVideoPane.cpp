@@ -78,7 +78,7 @@ bool LessonVideoPane::isTechnique() const {
     return pattern.genreName == QLatin1String("Technique");
 }
 
-void LessonVideoPane::setUp(const Pattern& shown) {
+void LessonVideoPane::setUp(const Pattern& shown, bool leftHandedDrummer) {
     pattern = shown;
     if (video) {
         video->setParent(nullptr);
@@ -86,6 +86,7 @@ void LessonVideoPane::setUp(const Pattern& shown) {
     }
     auto* player = new VideoPlayerView(views.container);
     player->setGeometry(views.container->rect());
+    player->setLeftHandedDrummer(leftHandedDrummer);
     QPointer<LessonVideoPane> self(this);
     player->configure(
         pattern,

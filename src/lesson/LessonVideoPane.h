@@ -31,8 +31,9 @@ public:
 
     LessonVideoPane(const Views& views, ProgressStore& store, QWidget* screen);
 
-    // A new video player for the pattern, in the place the user chose.
-    void setUp(const Pattern& pattern);
+    // A new video player for the pattern, in the place the user chose; a
+    // left-handed drummer's opens with the "-left" video.
+    void setUp(const Pattern& pattern, bool leftHandedDrummer = false);
     // Whether the lesson has a video to show beside its kit.
     bool hasVideo() const { return videoAvailable; }
     void showVideo();

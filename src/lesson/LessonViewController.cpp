@@ -9,6 +9,7 @@
 #include "PlayerBar.h"
 #include "LessonVideoPane.h"
 #include "PlayerBarLook.h"
+#include "PracticeClickView.h"
 #include "PracticeTempoView.h"
 #include "PracticeTimerView.h"
 #include "ScoreSummaryPanel.h"
@@ -20,6 +21,7 @@
 #include "platform/Bundle.h"
 #include "platform/Console.h"
 #include "platform/KeyValueStore.h"
+#include "practice/ClickSettings.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
@@ -59,6 +61,8 @@ constexpr int timerPopupWidth = 160;
 constexpr int timerPopupHeight = 200;
 constexpr int tempoPopupWidth = 220;
 constexpr int tempoPopupHeight = 260;
+constexpr int clickPopupWidth = 340;
+constexpr int clickPopupHeight = 330;
 constexpr int badgeSide = 22;
 
 const Pattern& firstPattern() {
@@ -81,7 +85,7 @@ LessonViewController::LessonViewController(const PracticeServices& given, QWidge
       clock(given.clock != nullptr ? *given.clock : *ownClock),
       store(*given.store),
       idleTimer(std::make_unique<IdleTimer>()) {
-    PracticePlayer::Dependencies player{given.engine, &clock, &store, given.writeSong, nullptr};
+    PracticePlayer::Dependencies player{given.engine, &clock, &store, given.writeSong, nullptr, given.settings};
     if (given.makePlayAlong)
         player.playAlong = given.makePlayAlong(this);
     practice = std::make_unique<PracticePlayer>(player);
@@ -152,6 +156,15 @@ void LessonViewController::viewDidLoad() {
     });
     connect(practiceTimerButton, &QToolButton::clicked, this, [this] { showPracticeTimerPopup(practiceTimerButton); });
     connect(practiceTempoButton, &QToolButton::clicked, this, [this] { showPracticeTempoPopup(practiceTempoButton); });
+    connect(ui->practiceClickButton, &QToolButton::clicked, this,
+            [this] { showPracticeClickPopup(ui->practiceClickButton); });
+    // Without a settings store (tests) there is nothing to shape.
+    ui->practiceClickButton->setVisible(services.settings != nullptr);
+    if (services.settings != nullptr)
+        connect(services.settings, &KeyValueStore::valueChanged, this, [this](const QString& key) {
+            if (key == QLatin1String("leftHanded"))
+                applyHandedness();
+        });
     videoPane = new LessonVideoPane(
         {videoContainerView, fullscreenVideoContainerView, fullscreenTransitionOverlayView, showVideoButton}, store,
         this);
@@ -208,6 +221,7 @@ void LessonViewController::viewDidLoad() {
         badge->setFixedSize(badgeSide, badgeSide);
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    ui->practiceClickButton->setMinimumSize(80, 40);
     for (QToolButton* button : {practiceTimerButton, practiceTempoButton}) {
         // The badge sits in the top right corner: the centred text keeps
         // clear of it on both sides.
@@ -247,6 +261,7 @@ void LessonViewController::viewDidLoad() {
     installEventFilter(this);
     applyLayoutSpacing();
     setMarker(hiddenMarker);
+    applyHandedness();
 }
 
 // MARK: Set-up
@@ -315,7 +330,7 @@ void LessonViewController::setupUI() {
         playbackProgressView->hide();
     }
     updateNavigationBarButtons();
-    videoPane->setUp(pattern);
+    videoPane->setUp(pattern, isLeftHanded());
     if (fillsButton != nullptr)
         fillsButton->setVisible(pattern.fills.has_value());
     emit patternShown(pattern.identifier);
@@ -386,6 +401,10 @@ void LessonViewController::connectPlayer() {
             services.recordSession(session);
     });
     connect(p, &PracticePlayer::scored, this, &LessonViewController::showScore);
+    connect(p, &PracticePlayer::silentBarDriftScored, this, [this](const SilentBarDrift& drift) {
+        if (summaryPanel != nullptr)
+            summaryPanel->addTimingNote(drift.text());
+    });
 }
 
 void LessonViewController::perform(LessonCommand which) {
@@ -524,6 +543,25 @@ void LessonViewController::showPracticeTimerPopup(QWidget* anchor) {
 
 void LessonViewController::showPracticeTempoPopup(QWidget* anchor) {
     presentPracticePopup(anchor, new PracticeTempoView(store), tempoPopupWidth, tempoPopupHeight);
+}
+
+bool LessonViewController::isLeftHanded() const {
+    return services.settings != nullptr && ClickSettings(*services.settings).isLeftHanded();
+}
+
+void LessonViewController::applyHandedness() {
+    const bool left = isLeftHanded();
+    drumSetView->setMirrored(left);
+    // The lane called left hand is the snare hand of a right-handed kit; on
+    // a left-handed kit the right hand plays it, and the buttons say so.
+    switchStrip->relabel(leftHandButton, left ? tr("Right Hand") : tr("Left Hand"), left ? tr("RH") : tr("LH"));
+    switchStrip->relabel(rightHandButton, left ? tr("Left Hand") : tr("Right Hand"), left ? tr("LH") : tr("RH"));
+}
+
+void LessonViewController::showPracticeClickPopup(QWidget* anchor) {
+    if (services.settings == nullptr)
+        return;
+    presentPracticePopup(anchor, new PracticeClickView(*services.settings), clickPopupWidth, clickPopupHeight);
 }
 
 void LessonViewController::presentPracticePopup(QWidget* anchor, Screen* popup, int width, int height) {

@@ -90,6 +90,8 @@ public:
     // Practice aids.
     void showPracticeTimerPopup(QWidget* anchor = nullptr);
     void showPracticeTempoPopup(QWidget* anchor = nullptr);
+    // The "Practice" popup: the click's shape, gaps, trainer bars, left hand.
+    void showPracticeClickPopup(QWidget* anchor = nullptr);
 
     void loadNotationImage();
     void applicationWillResignActive();
@@ -215,6 +217,9 @@ private:
     void placeBadges();
     void showPracticeBadge(QLabel* badge, qint64 value, const QString& toolTip);
     void presentPracticePopup(QWidget* anchor, Screen* popup, int width, int height);
+    bool isLeftHanded() const;
+    // The kit mirrored and the hand buttons named for a left-handed drummer.
+    void applyHandedness();
     void hidePracticeBars();
     bool isTechnique() const;
     bool isRudiments() const;

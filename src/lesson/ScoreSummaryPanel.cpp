@@ -178,6 +178,10 @@ void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
     raise();
 }
 
+void ScoreSummaryPanel::addTimingNote(const QString& note) {
+    timing->setText(timing->text() + QLatin1Char('\n') + note);
+}
+
 QString ScoreSummaryPanel::headline() const {
     return title->text() + QLatin1Char('\n') + timing->text();
 }

@@ -25,6 +25,8 @@ public:
     explicit ScoreSummaryPanel(QWidget* over);
 
     void showSummary(const ScoreSummary& summary);
+    // One more line under the timing (the drift in bars without a click).
+    void addTimingNote(const QString& note);
 
     // For tests and screenshots: the headline and the tables.
     QString headline() const;

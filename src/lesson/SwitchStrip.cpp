@@ -28,6 +28,16 @@ void SwitchStrip::addSwitch(QAbstractButton* button, const QString& compactLabel
     measure();
 }
 
+void SwitchStrip::relabel(QAbstractButton* button, const QString& fullLabel, const QString& compactLabel) {
+    for (Switch& entry : switches) {
+        if (entry.button == button) {
+            entry.fullLabel = fullLabel;
+            entry.compactLabel = compactLabel;
+        }
+    }
+    measure();
+}
+
 int SwitchStrip::fullWidth() const {
     int width = 0;
     int shown = 0;

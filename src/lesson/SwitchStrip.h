@@ -22,6 +22,9 @@ public:
 
     // Takes the switch into the strip; `compactLabel` is shown when room is short.
     void addSwitch(QAbstractButton* button, const QString& compactLabel);
+    // New labels for a switch already in the strip (the hands of a
+    // left-handed kit).
+    void relabel(QAbstractButton* button, const QString& fullLabel, const QString& compactLabel);
     bool isCompact() const { return compact; }
 
     QSize sizeHint() const override;

@@ -48,9 +48,9 @@ qint64 limitedTempo(qint64 tempo) {
     return std::clamp(tempo, K::minimumTempo, K::maximumTempo);
 }
 
-QByteArray lesson(const Pattern& pattern, bool countIn, qint64 tempo) {
+QByteArray lesson(const Pattern& pattern, bool countIn, qint64 tempo, const ClickOptions& click) {
     return MidiGenerator::generate(pattern.midi, countIn, lessonBeats(pattern), limitedTempo(tempo), std::nullopt,
-                                   lessonLoopCode, MidiFileStyle::of(pattern));
+                                   lessonLoopCode, MidiFileStyle::of(pattern, click));
 }
 
 bool isFillsSegmentOffered(const Pattern& pattern, int segment) {
@@ -89,9 +89,10 @@ int defaultFillsCycleBars(const Pattern& pattern) {
     return fillsCycleBars[static_cast<std::size_t>(defaultFillsSegment(pattern))];
 }
 
-QByteArray fills(const Pattern& pattern, const MIDI& fill, const FillsCycle& cycle, qint64 tempo) {
+QByteArray fills(const Pattern& pattern, const MIDI& fill, const FillsCycle& cycle, qint64 tempo,
+                 const ClickOptions& click) {
     return MidiGenerator::generate(pattern.midi, true, pattern.beatsPerBar(), limitedTempo(tempo), fill,
-                                   cycle.loopCode, MidiFileStyle::of(pattern));
+                                   cycle.loopCode, MidiFileStyle::of(pattern, click));
 }
 
 } // namespace quintavo::PatternFile

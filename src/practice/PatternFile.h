@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/Pattern.h"
+#include "sound/ClickOptions.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,7 +30,7 @@ qint64 lessonBeats(const Pattern& pattern);
 qint64 limitedTempo(qint64 tempo);
 
 // The lesson screen's file: the groove repeated for about 30 minutes.
-QByteArray lesson(const Pattern& pattern, bool countIn, qint64 tempo);
+QByteArray lesson(const Pattern& pattern, bool countIn, qint64 tempo, const ClickOptions& click = {});
 
 // One choice of the fills player's cycle. The cycle counts units of the
 // stored groove (one pass of the lanes, `bars` bars); the fill takes the
@@ -61,7 +62,8 @@ int defaultFillsSegment(const Pattern& pattern);
 // The fills player's file: groove units ending in the fill, always with a
 // count-in, counted in the pattern's own beats (no special case for
 // rudiments).
-QByteArray fills(const Pattern& pattern, const MIDI& fill, const FillsCycle& cycle, qint64 tempo);
+QByteArray fills(const Pattern& pattern, const MIDI& fill, const FillsCycle& cycle, qint64 tempo,
+                 const ClickOptions& click = {});
 
 } // namespace PatternFile
 

@@ -20,8 +20,8 @@ double fractionOfPass(double beats, double passBeats) {
 
 } // namespace
 
-QByteArray LessonForm::file(qint64 tempo, bool countInSetting) const {
-    return PatternFile::lesson(lesson, countInSetting, tempo);
+QByteArray LessonForm::file(qint64 tempo, bool countInSetting, const ClickOptions& click) const {
+    return PatternFile::lesson(lesson, countInSetting, tempo, click);
 }
 
 qint64 LessonForm::countInBeats() const {
@@ -37,9 +37,9 @@ MarkerPlaces LessonForm::markersAt(double beats) const {
     return {fractionOfPass(beats, passBeats()), std::nullopt};
 }
 
-QByteArray FillsForm::file(qint64 tempo, bool) const {
+QByteArray FillsForm::file(qint64 tempo, bool, const ClickOptions& click) const {
     const MIDI& fill = groove.fills->at(std::clamp<qsizetype>(fillIndex, 0, groove.fills->size() - 1));
-    return PatternFile::fills(groove, fill, cycle, tempo);
+    return PatternFile::fills(groove, fill, cycle, tempo, click);
 }
 
 qint64 FillsForm::countInBeats() const {

@@ -3,6 +3,7 @@
 #include "PatternFile.h"
 #include "PracticeSession.h"
 #include "catalogue/Pattern.h"
+#include "sound/ClickOptions.h"
 
 #include <QByteArray>
 
@@ -27,8 +28,9 @@ public:
 
     virtual PracticeSession::Player player() const = 0;
     virtual const Pattern& pattern() const = 0;
-    // The file for this tempo; `countInSetting` is the user's count-in switch.
-    virtual QByteArray file(qint64 tempo, bool countInSetting) const = 0;
+    // The file for this tempo; `countInSetting` is the user's count-in switch,
+    // `click` how the drummer shaped the metronome.
+    virtual QByteArray file(qint64 tempo, bool countInSetting, const ClickOptions& click) const = 0;
     // Whether that file starts with a count-in bar.
     virtual bool countsIn(bool countInSetting) const = 0;
     // Beats of the count-in bar and of each bar as the file counts them.
@@ -51,7 +53,7 @@ public:
 
     PracticeSession::Player player() const override { return PracticeSession::Player::lesson; }
     const Pattern& pattern() const override { return lesson; }
-    QByteArray file(qint64 tempo, bool countInSetting) const override;
+    QByteArray file(qint64 tempo, bool countInSetting, const ClickOptions& click) const override;
     bool countsIn(bool countInSetting) const override { return countInSetting; }
     qint64 countInBeats() const override;
     double passBeats() const override;
@@ -73,7 +75,7 @@ public:
 
     PracticeSession::Player player() const override { return PracticeSession::Player::fills; }
     const Pattern& pattern() const override { return groove; }
-    QByteArray file(qint64 tempo, bool countInSetting) const override;
+    QByteArray file(qint64 tempo, bool countInSetting, const ClickOptions& click) const override;
     bool countsIn(bool) const override { return true; }
     qint64 countInBeats() const override;
     double passBeats() const override;

@@ -2,6 +2,7 @@
 
 #include "catalogue/Constants.h"
 
+#include "ClickSettings.h"
 #include "PlayAlong.h"
 #include "progress/ProgressStore.h"
 #include "sound/PlaybackCallback.h"
@@ -27,6 +28,7 @@ PracticePlayer::PracticePlayer(const Dependencies& dependencies, QObject* parent
       writeSong(dependencies.writeSong ? dependencies.writeSong
                                        : SongWriter([](const QByteArray& file) { return writeSongFileOrReport(file); })),
       scorer(dependencies.playAlong),
+      settings(dependencies.settings),
       tempoControl({&clock, {}, [this](qint64 beatsPerMinute) { onTempo(beatsPerMinute); }}) {
     mutes.reset(store.isBassLineMuted());
     // The tick runs at the display's rate: it reads these copies, not the
@@ -142,7 +144,8 @@ bool PracticePlayer::start() {
     if (currentSession && !currentSession->hasEnded())
         stop();
     const bool countIn = currentForm->countsIn(store.isCountInEnabled());
-    const QByteArray file = currentForm->file(tempoControl.userTempo(), store.isCountInEnabled());
+    takeClick = clickOptions();
+    const QByteArray file = currentForm->file(tempoControl.userTempo(), store.isCountInEnabled(), takeClick);
     const std::optional<QString> path = writeSong(file);
     if (!path) {
         failToStart(QCoreApplication::translate("Localizable", "Couldn't write the music file"), std::nullopt);
@@ -224,6 +227,7 @@ void PracticePlayer::cancelTimers() {
         clock.cancel(*timer);
         *timer = LessonClock::noTimer;
     }
+    trainerBars = 0;
 }
 
 void PracticePlayer::finishScoring() {
@@ -236,6 +240,12 @@ void PracticePlayer::finishScoring() {
     record.scored({summary->expected(), summary->hit(), summary->missed(), summary->extra(), summary->meanOffsetMs(),
                    summary->meanAbsOffsetMs()});
     emit scored(*summary);
+    if (currentForm) {
+        const SilentBarDrift drift = silentBarDrift(
+            *summary, ClickPlan(takeClick, currentForm->countInBeats(), currentForm->pattern().timeSignature));
+        if (drift.hasSilentBars())
+            emit silentBarDriftScored(drift);
+    }
 }
 
 void PracticePlayer::finishSession() {
@@ -289,6 +299,8 @@ void PracticePlayer::tick() {
     }
     if (trainerTimer != LessonClock::noTimer)
         emit trainerProgressed(std::clamp(trainer.progress(clock.now(), tempoInterval), 0.0, 1.0));
+    if (trainerBars > 0 && currentForm)
+        stepTrainerByBars(*beats);
     if (!showsMarker || !currentForm)
         return;
     emit positionChanged(currentForm->markersAt(*beats));
@@ -307,10 +319,38 @@ void PracticePlayer::startPracticeAids() {
     if (trainerArmed) {
         trainerArmed = false;
         clock.cancel(trainerTimer);
-        trainer.start(clock.now());
-        trainerTimer = clock.repeat(static_cast<double>(std::max<qint64>(store.practiceTempoInterval(), 1)),
-                                    [this] { stepTrainer(); });
+        const qint64 stepBars = trainerStepBars();
+        if (stepBars > 0) {
+            // Counted in the bars the drummer hears, from the first one; the
+            // tick moves it on.
+            trainerBars = stepBars;
+            trainer.start(0.0);
+        } else {
+            trainer.start(clock.now());
+            trainerTimer = clock.repeat(static_cast<double>(std::max<qint64>(store.practiceTempoInterval(), 1)),
+                                        [this] { stepTrainer(); });
+        }
     }
+}
+
+void PracticePlayer::stepTrainerByBars(double beats) {
+    const double bars = beats / static_cast<double>(std::max<qint64>(currentForm->countInBeats(), 1));
+    // A bar line is due at every step; several at once (a stalled tick) step once each.
+    while (bars >= trainer.lastFired() + static_cast<double>(trainerBars)) {
+        trainer.fired(trainer.lastFired() + static_cast<double>(trainerBars));
+        tempoControl.trainerStep(store.practiceTempoIncrement());
+        if (trainerBars == 0)
+            return; // the step stopped playback
+    }
+    emit trainerProgressed(std::clamp(trainer.progress(bars, trainerBars), 0.0, 1.0));
+}
+
+ClickOptions PracticePlayer::clickOptions() const {
+    return settings != nullptr ? ClickSettings(*settings).options() : ClickOptions{};
+}
+
+qint64 PracticePlayer::trainerStepBars() const {
+    return settings != nullptr ? ClickSettings(*settings).trainerStepBars() : 0;
 }
 
 void PracticePlayer::stepPracticeTimer() {

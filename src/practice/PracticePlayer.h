@@ -11,6 +11,7 @@
 #include "TempoControl.h"
 #include "catalogue/Limb.h"
 #include "input/ScoreSummary.h"
+#include "input/SilentBarDrift.h"
 #include "sound/AudioOutputProblem.h"
 #include "sound/PlaybackEngine.h"
 
@@ -24,6 +25,7 @@
 
 namespace quintavo {
 
+class KeyValueStore;
 class PlayAlong;
 class ProgressStore;
 
@@ -47,6 +49,9 @@ public:
         SongWriter writeSong;
         // Scores strokes from an electronic kit; none: nothing is scored.
         PlayAlong* playAlong = nullptr;
+        // The drummer's click and trainer settings; none: the plain click
+        // and a trainer that steps by seconds.
+        KeyValueStore* settings = nullptr;
     };
 
     enum class State { idle, starting, countingIn, playing };
@@ -97,7 +102,12 @@ public:
     // The practice aids while playing.
     qint64 remainingPracticeSeconds() const { return countdown.remainingSeconds(); }
     bool isPracticeTimerRunning() const { return practiceTimer != LessonClock::noTimer; }
-    bool isTempoTrainerRunning() const { return trainerTimer != LessonClock::noTimer; }
+    bool isTempoTrainerRunning() const { return trainerTimer != LessonClock::noTimer || trainerBars > 0; }
+
+    // How the click of the next file is shaped (the stored options).
+    ClickOptions clickOptions() const;
+    // The trainer's step in bars; 0: by seconds.
+    qint64 trainerStepBars() const;
 
     // The scorer, if any; its judgements go straight to whoever shows them.
     PlayAlong* playAlong() const { return scorer; }
@@ -130,6 +140,9 @@ signals:
     // The clean-pass trainer judged a pass: the tempo it plays on, the
     // clean passes in a row, and the best clean tempo so far.
     void cleanPassJudged(qint64 tempo, int cleanInARow, std::optional<qint64> bestCleanTempo);
+    // That playback had bars without a click: how far the drummer drifted in
+    // them, against the clicked bars (right after scored).
+    void silentBarDriftScored(const quintavo::SilentBarDrift& drift);
 
 private:
     void setState(State state);
@@ -144,6 +157,7 @@ private:
     void stepPracticeTimer();
     void stepTrainer();
     void onPassJudged(CleanPassTrainer::Pass pass);
+    void stepTrainerByBars(double beats);
     void cancelTimers();
     void finishScoring();
     void finishSession();
@@ -154,6 +168,9 @@ private:
     ProgressStore& store;
     SongWriter writeSong;
     PlayAlong* scorer;
+    KeyValueStore* settings;
+    // The click of the take being played: which of its bars were silent.
+    ClickOptions takeClick;
 
     std::unique_ptr<PracticeForm> currentForm;
     std::shared_ptr<PlaybackSession> currentSession;
@@ -172,6 +189,8 @@ private:
     qint64 tempoInterval = 0;
     bool timerArmed = false;
     bool trainerArmed = false;
+    // Stepping by bars: the step in bars, counted from the first bar heard.
+    qint64 trainerBars = 0;
     LessonClock::TimerId pendingStart = LessonClock::noTimer;
     LessonClock::TimerId frameTimer = LessonClock::noTimer;
     LessonClock::TimerId practiceTimer = LessonClock::noTimer;

@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "practice/ClickSettings.h"
+
 #include "ShellKeys.h"
 
 #include "platform/KeyValueStore.h"
@@ -122,6 +124,7 @@ public:
 bool AppDelegate::didFinishLaunching(QApplication& application, ProgressStore& progress, KeyValueStore& store,
                                      const QString& appearance) {
     progress.registerDefaultSettings();
+    ClickSettings(store).registerDefaults();
     // The audio session category of the phone platform has no counterpart
     // here: FluidSynth's driver always mixes with other programs' sound.
     store.setBool(ShellKey::barsApplyChromelessEverywhere, false);

@@ -49,9 +49,13 @@ LaunchDecision parseLaunchOptions(const QStringList& arguments) {
         QStringLiteral("NAME"));
     const QCommandLineOption verboseOption(QStringList{QStringLiteral("verbose")},
                                            QStringLiteral("Also print the diagnostic console lines."));
+    const QCommandLineOption leftHandedOption(
+        QStringList{QStringLiteral("left-handed")},
+        QStringLiteral("Play left-handed: the kit mirrored, the hands' buttons swapped, the \"-left\" technique "
+                       "videos first (kept for later runs)."));
     for (const QCommandLineOption* option :
          {&helpOption, &versionOption, &patternOption, &idiomOption, &appearanceOption, &midiInputOption,
-          &verboseOption})
+          &verboseOption, &leftHandedOption})
         parser.addOption(*option);
     for (const char* name : qtOptionsWithValue) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
@@ -114,6 +118,7 @@ LaunchDecision parseLaunchOptions(const QStringList& arguments) {
     options.appearance = parser.value(appearanceOption);
     options.midiInput = parser.value(midiInputOption);
     options.verbose = parser.isSet(verboseOption);
+    options.leftHanded = parser.isSet(leftHandedOption);
     decision.options = options;
     return decision;
 }

@@ -15,6 +15,7 @@ struct LaunchOptions {
     QString appearance; // "light" or "dark"
     QString midiInput;  // a MIDI input for this run only
     bool verbose = false;
+    bool leftHanded = false; // set the left-handed kit (stored, as the "Practice" panel does)
 };
 
 // The outcome of reading the command line: options to run with, or a text

@@ -7,7 +7,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace quintavo {
 
@@ -211,10 +214,171 @@ void writeLimbBody(ByteWriter& out, const LimbLanes& lanes, qint64 cycles, qint6
     out.repeatSince(secondCycle, cycles - 2);
 }
 
+
+// The metronome track of a shaped click, bar by bar. Every bar is rendered
+// once per kind (which beats are silent, whether the band falls silent or
+// comes back after it) and copied for every bar of that kind, so half an
+// hour of sixteenths costs a few renderings and many copies.
+class ShapedMetronome {
+public:
+    ShapedMetronome(const ClickPlan& plan, qint64 bodyBars) : plan(plan), bodyBars(bodyBars) {
+        const ClickOptions& options = plan.options();
+        note = clickNote(options);
+        const qint64 barTicks = plan.beatsPerBar() * ticksPerQuarter;
+        std::vector<qint64> accentTicks{0};
+        const QList<int>& groups = plan.groups();
+        // Odd metres are felt in unequal groups: each one's first note is
+        // accented. Even groups (4/4, 6/8) accent the first beat alone.
+        const bool unequalGroups = std::adjacent_find(groups.begin(), groups.end(), std::not_equal_to<>()) !=
+                                   groups.end();
+        qint64 groupStart = 0;
+        std::vector<qint64> groupTicks;
+        for (const int group : groups) {
+            groupTicks.push_back(groupStart * plan.ticksPerGroupUnit());
+            groupStart += group;
+        }
+        if (unequalGroups)
+            accentTicks = groupTicks;
+        const auto add = [&](qint64 tick, bool onBeat) {
+            const bool accented =
+                options.accent && std::find(accentTicks.begin(), accentTicks.end(), tick) != accentTicks.end();
+            clicks.push_back({tick, accented ? accentVelocity : onBeat ? beatVelocity : offBeatVelocity});
+        };
+        if (options.subdivision == ClickOptions::Subdivision::meterGroups) {
+            for (const qint64 tick : groupTicks)
+                add(tick, true);
+        } else {
+            const qint64 step = ticksPerQuarter / notesPerBeat(options.subdivision);
+            for (qint64 tick = 0; tick < barTicks; tick += step)
+                add(tick, tick % ticksPerQuarter == 0);
+        }
+        ends = barTicks;
+        everyBeat = plan.beatsPerBar() >= 64 ? ~quint64{0} : (quint64{1} << plan.beatsPerBar()) - 1;
+    }
+
+    // The count-in bar: every click, the band playing.
+    QByteArray countIn() const { return render(0, 0); }
+
+    // Decides every body bar once: which rendering it copies.
+    qint64 bodySize() {
+        std::vector<quint64> silent(static_cast<std::size_t>(std::max<qint64>(bodyBars, 0)));
+        for (qint64 bar = 0; bar < bodyBars; ++bar)
+            silent[static_cast<std::size_t>(bar)] = plan.silentBeats(bar);
+        const auto bandSilent = [&](qint64 bar) {
+            return plan.options().bandSilentInGaps && silent[static_cast<std::size_t>(bar)] == everyBeat;
+        };
+        bars.clear();
+        bars.reserve(silent.size());
+        qint64 size = 0;
+        for (qint64 bar = 0; bar < bodyBars; ++bar) {
+            int change = 0;
+            if (bar + 1 < bodyBars && bandSilent(bar + 1) != bandSilent(bar))
+                change = bandSilent(bar + 1) ? 1 : 2;
+            const QByteArray& bytes = rendering(silent[static_cast<std::size_t>(bar)], change);
+            bars.push_back(&bytes);
+            size += bytes.size();
+        }
+        return size;
+    }
+
+    void writeBody(ByteWriter& out) const {
+        for (const QByteArray* bar : bars)
+            out.put(*bar);
+    }
+
+private:
+    struct Click {
+        qint64 tick;
+        int velocity;
+    };
+
+    static constexpr qint64 ticksPerQuarter = 480;
+    static constexpr int accentVelocity = 110;
+    static constexpr int beatVelocity = 70; // the click's velocity in every unshaped file
+    static constexpr int offBeatVelocity = 40;
+    // One tick before the bar line, so that the band's level has changed
+    // before the limb tracks (earlier in the file) play the bar's first notes.
+    static constexpr qint64 bandChangeBeforeBarLine = 1;
+
+    static qint64 notesPerBeat(ClickOptions::Subdivision subdivision) {
+        switch (subdivision) {
+        case ClickOptions::Subdivision::eighths:
+            return 2;
+        case ClickOptions::Subdivision::triplets:
+            return 3;
+        case ClickOptions::Subdivision::sixteenths:
+            return 4;
+        default:
+            return 1;
+        }
+    }
+
+    // A bar's rendering by its silent beats and what the band does at its
+    // end (0 stays, 1 falls silent, 2 comes back); references stay valid as
+    // the map grows.
+    const QByteArray& rendering(quint64 silent, int change) {
+        const std::pair<quint64, int> key{silent, change};
+        auto found = rendered.find(key);
+        if (found == rendered.end())
+            found = rendered.emplace(key, render(silent, change)).first;
+        return found->second;
+    }
+
+    QByteArray render(quint64 silentBeats, int bandChange) const {
+        QByteArray bytes;
+        qint64 now = 0;
+        const auto event = [&](qint64 tick, int status, int first, int second) {
+            putVariableLength(bytes, tick - now);
+            now = tick;
+            bytes.append(static_cast<char>(status));
+            bytes.append(static_cast<char>(first));
+            bytes.append(static_cast<char>(second));
+        };
+        for (std::size_t i = 0; i < clicks.size(); ++i) {
+            const Click& click = clicks[i];
+            const qint64 beat = click.tick / ticksPerQuarter;
+            const bool silent = beat < 64 && (silentBeats >> beat & 1U) != 0;
+            const qint64 release = i + 1 < clicks.size() ? clicks[i + 1].tick : ends;
+            event(click.tick, 0x94, note, silent ? 0 : click.velocity);
+            if (bandChange != 0 && release == ends)
+                writeBandLevel(event, ends - bandChangeBeforeBarLine, bandChange == 1 ? 0 : 127);
+            event(release, 0x94, note, 0);
+        }
+        return bytes;
+    }
+
+    template <class Event>
+    static void writeBandLevel(Event& event, qint64 tick, int level) {
+        // Every channel the band plays on: the four limbs, the bass and the
+        // crash after a fill.
+        for (const int channel : {0, 1, 2, 3, 5, 9})
+            event(tick, 0xB0 | channel, 0x0B, level);
+    }
+
+    static void putVariableLength(QByteArray& bytes, qint64 value) {
+        char buffer[10];
+        int count = 0;
+        buffer[count++] = static_cast<char>(value & 0x7F);
+        while ((value >>= 7) > 0)
+            buffer[count++] = static_cast<char>(0x80 | (value & 0x7F));
+        while (count > 0)
+            bytes.append(buffer[--count]);
+    }
+
+    const ClickPlan& plan;
+    qint64 bodyBars;
+    int note = 0;
+    qint64 ends = 0;
+    std::vector<Click> clicks;
+    quint64 everyBeat = 0;
+    std::map<std::pair<quint64, int>, QByteArray> rendered;
+    std::vector<const QByteArray*> bars;
+};
+
 } // namespace
 
-MidiFileStyle MidiFileStyle::of(const Pattern& pattern) {
-    return MidiFileStyle{pattern.timeSignature, static_cast<int>(pattern.clickLevel)};
+MidiFileStyle MidiFileStyle::of(const Pattern& pattern, const ClickOptions& click) {
+    return MidiFileStyle{pattern.timeSignature, static_cast<int>(pattern.clickLevel), click};
 }
 
 QByteArray MidiGenerator::timeSignatureData(const QString& timeSignature, qint64 beatsPerBar) {
@@ -286,12 +450,24 @@ QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsP
     const QByteArray timeSignature = timeSignatureData(style.timeSignature, beatsPerBar);
     const qint64 metaTrackLength = fixed.metaEventsBeforeTimeSignature.size() + timeSignature.size() +
                                    fixed.metaEventsBeforeTempoValue.size() + 3 + fixed.endOfTrack.size();
-    // A family's softer click holds for the count-in and the whole file.
+    // A family's softer click holds for the count-in and the whole file; the
+    // drummer's own level scales it.
+    int level = style.clickLevel >= 1 && style.clickLevel <= fullClickLevel ? style.clickLevel : fullClickLevel;
+    if (style.click.levelPercent != 100)
+        level = std::clamp(static_cast<int>(std::lround(level * std::clamp(style.click.levelPercent, 0, 100) / 100.0)),
+                           1, fullClickLevel);
     QByteArray clickLevel;
-    if (style.clickLevel >= 1 && style.clickLevel < fullClickLevel) {
+    if (level < fullClickLevel) {
         clickLevel = fixed.clickExpression;
-        clickLevel.append(static_cast<char>(style.clickLevel));
+        clickLevel.append(static_cast<char>(level));
     }
+    // A shaped click is rendered bar by bar; the default one stays the
+    // repeated click group every file had.
+    const bool shapedClick = style.click != ClickOptions{};
+    const ClickPlan plan(style.click, beatsPerBar, style.timeSignature);
+    ShapedMetronome shaped(plan, withAccompaniment ? bodySlots : 0);
+    const QByteArray shapedCountIn = shapedClick && countIn ? shaped.countIn() : QByteArray();
+    const qint64 shapedBodySize = shapedClick ? shaped.bodySize() : 0;
     std::array<qint64, instrumentTrackCount> trackLengths{};
     for (std::size_t track = 0; track < instrumentTrackCount; ++track) {
         trackLengths[track] = fixed.programChanges[track].size() + fixed.endOfTrack.size() +
@@ -303,7 +479,12 @@ QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsP
                               barsAfterFill * (lanes.grooveAfterFill->size() - lanes.groove->size()) +
                               (withFill ? cycles * lanes.fill->size() : 0);
     }
-    trackLengths[metronomeTrack] += clickLevel.size() + clicks * fixed.countInBeats[metronomeTrack].size();
+    if (shapedClick) {
+        trackLengths[metronomeTrack] += clickLevel.size() + shapedCountIn.size() + shapedBodySize -
+                                        (countIn ? beatsPerBar * fixed.countInBeats[metronomeTrack].size() : 0);
+    } else {
+        trackLengths[metronomeTrack] += clickLevel.size() + clicks * fixed.countInBeats[metronomeTrack].size();
+    }
     trackLengths[bassTrack] += bassRepeats * midi.bass.size();
 
     qint64 fileSize = fixed.header.size() + fixed.trackChunkType.size() + 4 + metaTrackLength;
@@ -333,6 +514,12 @@ QByteArray MidiGenerator::generate(const MIDI& midi, bool countIn, qint64 beatsP
         out.put(fixed.programChanges[track]);
         if (track == metronomeTrack)
             out.put(clickLevel);
+        if (track == metronomeTrack && shapedClick) {
+            out.put(shapedCountIn);
+            shaped.writeBody(out);
+            out.put(fixed.endOfTrack);
+            continue;
+        }
         if (countIn)
             out.putRepeated(fixed.countInBeats[track], beatsPerBar);
         if (track < limbTrackCount)

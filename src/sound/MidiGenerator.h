@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClickOptions.h"
 #include "catalogue/Midi.h"
 #include "catalogue/Pattern.h"
 
@@ -20,9 +21,12 @@ struct MidiFileStyle {
     // pattern families get a softer click. 127 writes no event; the click's
     // own level is the sound font's.
     int clickLevel = 127;
+    // How the drummer shaped the click; the defaults write the file as it
+    // always was.
+    ClickOptions click;
 
-    // A pattern's own signature and its family's click.
-    static MidiFileStyle of(const Pattern& pattern);
+    // A pattern's own signature and its family's click, shaped as asked.
+    static MidiFileStyle of(const Pattern& pattern, const ClickOptions& click = {});
 };
 
 // Builds the Standard MIDI File that playback plays: a tempo/meta track and six

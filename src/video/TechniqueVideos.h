@@ -27,6 +27,12 @@ struct TechniqueVideos {
     // without a normal video or a variant.
     std::optional<QString> switchedFrom(const QString& current) const;
 
+    // The video a lesson opens with: the left-handed one for a left-handed
+    // drummer when there is one, else the normal video.
+    std::optional<QString> firstFor(bool leftHandedDrummer) const {
+        return leftHandedDrummer && leftHanded ? leftHanded : normal;
+    }
+
     // The variant button's symbol while `current` is shown; nothing means the
     // button is hidden (no variant).
     std::optional<QString> variantSymbol(const QString& current) const;

@@ -92,7 +92,7 @@ void VideoPlayerView::configure(const Pattern& newPattern, std::function<void(bo
     fullscreenRequested = std::move(onFullscreen);
     drumSetViewRequested = std::move(onDrumSet);
     videoStarted = std::move(onStarted);
-    setUpPlayer(*videos.normal);
+    setUpPlayer(*videos.firstFor(leftHandedDrummer));
 }
 
 void VideoPlayerView::setUpPlayer(const QString& file) {

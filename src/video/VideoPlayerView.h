@@ -38,6 +38,8 @@ public:
 
     // Does nothing when the pattern has no normal video; otherwise keeps the
     // pattern and the callbacks and loads the normal video, stopped.
+    // A left-handed drummer's lessons open with their "-left" video.
+    void setLeftHandedDrummer(bool leftHanded) { leftHandedDrummer = leftHanded; }
     void configure(const Pattern& pattern, std::function<void(bool)> fullscreenRequested,
                    std::function<void()> drumSetViewRequested, std::function<void()> videoStarted);
 
@@ -86,6 +88,7 @@ private slots:
     void drumSetButtonPressed();
 
 private:
+    bool leftHandedDrummer = false;
     void setUpPlayer(const QString& file);
     void releasePlayer();
     void showFullscreenSymbol();

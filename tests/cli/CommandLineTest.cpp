@@ -246,7 +246,7 @@ TEST_F(CommandLine, ExportWritesTheFileThePlayerPlays) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QString error;
     EXPECT_EQ(file.readAll(),
-              exportMidi(realPattern(), {0, false, std::nullopt, 2}, &error).value_or(QByteArray()));
+              exportMidi(realPattern(), {0, false, std::nullopt, 2, {}}, &error).value_or(QByteArray()));
 }
 
 // Every name the companion prints, it takes back.

@@ -1,5 +1,6 @@
 #include "MidiExport.h"
 
+#include "practice/PatternFile.h"
 #include "sound/MidiGenerator.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,8 @@ TEST(MidiExport, PlaysAsTheLessonScreenDoes) {
     const std::vector<Case> cases{
         {"own tempo", pattern("Rock", "3/4"), {}, 3, 90},
         {"rudiments count in four", pattern("Rudiments", "3/4"), {}, 4, 90},
-        {"tempo asked for", pattern("Rock", "4/4"), {300, true, std::nullopt, 2}, 4, 300},
-        {"slowest tempo without count-in", pattern("Rock", "4/4"), {30, false, std::nullopt, 2}, 4, 30},
+        {"tempo asked for", pattern("Rock", "4/4"), {300, true, std::nullopt, 2, {}}, 4, 300},
+        {"slowest tempo without count-in", pattern("Rock", "4/4"), {30, false, std::nullopt, 2, {}}, 4, 30},
     };
     for (const Case& c : cases) {
         QString error;
@@ -66,12 +67,31 @@ TEST(MidiExport, PlaysAsTheLessonScreenDoes) {
     }
 }
 
+// An exported file holds exactly what the practice player plays with the
+// same click, in the lesson and in the fills player.
+TEST(MidiExport, HoldsTheShapedClickThePlayerPlays) {
+    const Pattern groove = pattern("Funk", "4/4", 2);
+    MidiExportRequest request;
+    request.click.accent = true;
+    request.click.sound = ClickOptions::Sound::woodblock;
+    request.click.gapOnBars = 1;
+    request.click.gapOffBars = 1;
+    request.click.bandSilentInGaps = true;
+    QString error;
+    EXPECT_EQ(exportMidi(groove, request, &error), PatternFile::lesson(groove, true, 90, request.click));
+    request.fill = 1;
+    const auto cycle = PatternFile::fillsCycle(groove, PatternFile::defaultFillsCycleBars(groove), &error);
+    ASSERT_TRUE(cycle);
+    EXPECT_EQ(exportMidi(groove, request, &error), PatternFile::fills(groove, groove.fills->at(0), *cycle, 90, request.click));
+    EXPECT_NE(exportMidi(groove, request, &error), PatternFile::fills(groove, groove.fills->at(0), *cycle, 90));
+}
+
 TEST(MidiExport, PlaysFillsAsTheFillsScreenDoes) {
     const Pattern groove = pattern("Funk", "4/4", 2);
     const std::vector<std::pair<int, qint64>> loopCodes{{1, 1}, {2, 2}, {4, 3}, {8, 4}};
     for (const auto& [bars, loopCode] : loopCodes) {
         QString error;
-        const auto file = exportMidi(groove, {0, false, 2, bars}, &error);
+        const auto file = exportMidi(groove, {0, false, 2, bars, {}}, &error);
         ASSERT_TRUE(file.has_value()) << qPrintable(error);
         // Fills always count in, whatever the lesson's setting.
         EXPECT_EQ(*file, MidiGenerator::generate(groove.midi, true, 4, 90, groove.fills->at(1), loopCode)) << bars;
@@ -85,13 +105,13 @@ TEST(MidiExport, TwoBarGrooveCyclesCountWholeGrooves) {
     const std::vector<std::pair<std::optional<int>, qint64>> cycles{{std::nullopt, 2}, {2, 1}, {4, 2}, {8, 3}};
     for (const auto& [bars, loopCode] : cycles) {
         QString error;
-        const auto file = exportMidi(phrase, {0, true, 1, bars}, &error);
+        const auto file = exportMidi(phrase, {0, true, 1, bars, {}}, &error);
         ASSERT_TRUE(file.has_value()) << qPrintable(error);
         EXPECT_EQ(*file, MidiGenerator::generate(phrase.midi, true, 4, 90, phrase.fills->at(0), loopCode))
             << bars.value_or(0);
     }
     QString error;
-    EXPECT_FALSE(exportMidi(phrase, {0, true, 1, 1}, &error).has_value());
+    EXPECT_FALSE(exportMidi(phrase, {0, true, 1, 1, {}}, &error).has_value());
     EXPECT_EQ(error, QStringLiteral("Groove is two bars long; a fills cycle lasts 2, 4 or 8 bars"));
 }
 
@@ -100,12 +120,12 @@ TEST(MidiExport, ExplainsWhatCannotBePlayed) {
     technique.midi = MIDI{};
     const std::vector<std::tuple<const char*, Pattern, MidiExportRequest>> cases{
         {"no lanes", technique, {}},
-        {"tempo too fast", pattern("Rock", "4/4"), {301, true, std::nullopt, 2}},
-        {"tempo too slow", pattern("Rock", "4/4"), {29, true, std::nullopt, 2}},
-        {"no fills at all", pattern("Rock", "4/4"), {0, true, 1, 2}},
-        {"fill number too high", pattern("Rock", "4/4", 2), {0, true, 3, 2}},
-        {"fill number zero", pattern("Rock", "4/4", 2), {0, true, 0, 2}},
-        {"cycle of three bars", pattern("Rock", "4/4", 2), {0, true, 1, 3}},
+        {"tempo too fast", pattern("Rock", "4/4"), {301, true, std::nullopt, 2, {}}},
+        {"tempo too slow", pattern("Rock", "4/4"), {29, true, std::nullopt, 2, {}}},
+        {"no fills at all", pattern("Rock", "4/4"), {0, true, 1, 2, {}}},
+        {"fill number too high", pattern("Rock", "4/4", 2), {0, true, 3, 2, {}}},
+        {"fill number zero", pattern("Rock", "4/4", 2), {0, true, 0, 2, {}}},
+        {"cycle of three bars", pattern("Rock", "4/4", 2), {0, true, 1, 3, {}}},
     };
     for (const auto& [name, p, request] : cases) {
         QString error;

@@ -78,6 +78,17 @@ TEST(PlaybackOptions, ExplainsEveryMistake) {
         {Command::render, "Rock --minutes 0.0000003 -o a.wav", "shorter than one frame"},
         {Command::play, "Rock --mute lh,snare", "not \"snare\""},
         {Command::play, "Rock --mute lh,,rf", "not \"\""},
+        {Command::play, "Rock --gap 0,2", "--gap takes ON,OFF"},
+        {Command::play, "Rock --gap 2", "--gap takes ON,OFF"},
+        {Command::play, "Rock --gap 2,17", "1 to 16 each"},
+        {Command::play, "Rock --random-mute 100", "10 to 50 %"},
+        {Command::play, "Rock --random-mute 20:x", "PCT[:SEED]"},
+        {Command::play, "Rock --random-mute 20:1:2", "PCT[:SEED]"},
+        {Command::play, "Rock --click-sound gong", "click, woodblock, cowbell, hihat, not \"gong\""},
+        {Command::play, "Rock --subdivision quintuplets", "quarter, eighths, triplets, sixteenths, groups"},
+        {Command::play, "Rock --click-level 5", "10 to 100"},
+        {Command::play, "Rock --silent-band", "needs --gap or --random-mute"},
+        {Command::play, "Rock --accent --accent", "given twice"},
     };
     for (const Case& c : cases) {
         QString error;
@@ -85,6 +96,33 @@ TEST(PlaybackOptions, ExplainsEveryMistake) {
         EXPECT_TRUE(error.contains(QString::fromUtf8(c.explanation)))
             << c.arguments << ": " << error.toStdString();
     }
+}
+
+// The click's shape reaches the file's request as the "Practice" panel
+// would store it.
+TEST(PlaybackOptions, ReadsTheClicksShape) {
+    QString error;
+    const auto played = PlaybackOptions::parse(
+        Command::play,
+        words("Rock --accent --subdivision triplets --click-sound cowbell --click-level 40 --gap 2,1 "
+              "--silent-band --random-mute 25:77"),
+        &error);
+    ASSERT_TRUE(played) << error.toStdString();
+    ClickOptions expected;
+    expected.accent = true;
+    expected.subdivision = ClickOptions::Subdivision::triplets;
+    expected.sound = ClickOptions::Sound::cowbell;
+    expected.levelPercent = 40;
+    expected.gapOnBars = 2;
+    expected.gapOffBars = 1;
+    expected.bandSilentInGaps = true;
+    expected.randomMutePercent = 25;
+    expected.randomMuteSeed = 77;
+    EXPECT_EQ(played->request.click, expected);
+    const auto exported = PlaybackOptions::parse(Command::exportMidi, words("Rock --random-mute 10 -o a.mid"), &error);
+    ASSERT_TRUE(exported) << error.toStdString();
+    EXPECT_EQ(exported->request.click.randomMutePercent, 10);
+    EXPECT_EQ(exported->request.click.randomMuteSeed, 1U) << "no seed: the first";
 }
 
 // File names are taken as the bytes of the command line; only the other

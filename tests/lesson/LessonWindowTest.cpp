@@ -98,7 +98,7 @@ TEST_F(LessonWindow, AnotherSessionNeverLightsTheLessonsKit) {
     lesson.playButton->click();
 
     EventLoopClock clock;
-    PracticePlayer other(PracticePlayer::Dependencies{&engine, &clock, &store, {}, nullptr});
+    PracticePlayer other(PracticePlayer::Dependencies{&engine, &clock, &store, {}, nullptr, nullptr});
     other.setForm(std::make_unique<LessonForm>(lesson.pattern));
     int otherHits = 0;
     QObject::connect(&other, &PracticePlayer::hitHeard, &other, [&otherHits] { ++otherHits; });

@@ -32,7 +32,8 @@ struct PlayerFixture {
     std::unique_ptr<PracticePlayer> makePlayer() {
         const PracticeServices services = engine.services(&clock, &store);
         auto player = std::make_unique<PracticePlayer>(
-            PracticePlayer::Dependencies{services.engine, services.clock, services.store, services.writeSong, nullptr});
+            PracticePlayer::Dependencies{services.engine, services.clock, services.store, services.writeSong, nullptr,
+                                         services.settings});
         player->setForm(std::make_unique<LessonForm>(lessonPattern("Rock", "4/4")));
         player->resetTempo(90);
         return player;

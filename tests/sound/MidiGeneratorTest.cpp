@@ -244,9 +244,9 @@ TEST(MidiGeneratorTimeSignature, StatesThePatternsOwnBars) {
 TEST(MidiGeneratorClickLevel, SetsTheMetronomeExpressionBeforeTheCountIn) {
     const MIDI lanes = groove(4);
     const QByteArray full = MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2);
-    EXPECT_EQ(full, MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2, MidiFileStyle{{}, 127}));
+    EXPECT_EQ(full, MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2, MidiFileStyle{{}, 127, {}}));
     const StandardMidiFile quiet =
-        expectWellFormed(MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2, MidiFileStyle{{}, 64}));
+        expectWellFormed(MidiGenerator::generate(lanes, true, 4, 100, std::nullopt, 2, MidiFileStyle{{}, 64, {}}));
     const StandardMidiFile loud = expectWellFormed(full);
     ASSERT_EQ(quiet.tracks.size(), loud.tracks.size());
     for (qsizetype track = 0; track < quiet.tracks.size(); ++track) {

@@ -144,7 +144,9 @@ TEST_F(ShippedSoundFont, StrokesBothHandsShareSoundTheSame) {
 // note is 60 ticks); a drum rings on as struck whatever the note's length.
 TEST_F(ShippedSoundFont, DrumsRingOnAfterTheLanesEarlyRelease) {
     for (const ContractNote& note : contract) {
-        if (note.silent || note.channel == 5)
+        // The bass is a string, and the metronome holds each click until the
+        // next one: neither is released early.
+        if (note.silent || note.channel == 4 || note.channel == 5)
             continue;
         synth.programChange(note.channel, note.program);
         synth.noteOn(note.channel, note.note, 100);

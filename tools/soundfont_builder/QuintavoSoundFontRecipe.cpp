@@ -148,13 +148,25 @@ PresetRecipe rightHand() {
     return preset;
 }
 
+// The sounds a drummer can choose for a shaped click answer velocity, so that
+// accents stand out and subdivisions sit below the beat. The standard curve
+// takes the beat's velocity 70 down by about 10 dB; they sit that much higher
+// so the beat is as loud as the plain click.
+constexpr int shapedClickAttenuation = clickAttenuation - 10 * centibelsPerDecibel;
+
 // A woodblock stands apart from every drum of the kit, so the click stays
 // audible over a busy groove and does not double the count-in's cross-stick.
 PresetRecipe metronome() {
     return {"Metronome",
             0,
             4,
-            {piece(37, standardKit, 76, "metronome 37 click", clickAttenuation, {}, velocityIndependent)}};
+            {
+                piece(37, standardKit, 76, "metronome 37 click", clickAttenuation, {}, velocityIndependent),
+                piece(76, standardKit, 76, "metronome 76 click, answers velocity", shapedClickAttenuation),
+                piece(77, standardKit, 77, "metronome 77 woodblock", shapedClickAttenuation),
+                piece(56, standardKit, 56, "metronome 56 cowbell", shapedClickAttenuation),
+                piece(42, standardKit, 42, "metronome 42 hi-hat tick", shapedClickAttenuation + timekeeperLift),
+            }};
 }
 
 PresetRecipe bass() {
