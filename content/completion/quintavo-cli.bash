@@ -9,10 +9,11 @@
 _quintavo_cli_options() {
     case $1 in
         list) echo "--genre --names" ;;
-        export) echo "--tempo --no-count-in --fill --bars -o" ;;
-        render) echo "--tempo --no-count-in --fill --bars --minutes -o" ;;
-        play) echo "--tempo --no-count-in --fill --bars --minutes --mute --audio-driver --audio-device" ;;
-        score) echo "--performance --tempo --no-count-in --window --latency --json" ;;
+        export) echo "--tempo --no-count-in --fill --bars -o --accent --subdivision --click-sound --click-level --gap --random-mute --silent-band" ;;
+        render) echo "--tempo --no-count-in --fill --bars --minutes -o --accent --subdivision --click-sound --click-level --gap --random-mute --silent-band" ;;
+        play) echo "--tempo --no-count-in --fill --bars --minutes --mute --audio-driver --audio-device --accent --subdivision --click-sound --click-level --gap --random-mute --silent-band" ;;
+        score) echo "--performance --performance-audio --pad --by-band --tempo --no-count-in --window --latency --velocity-thresholds --json" ;;
+        import) echo "--name --grid" ;;
         journal) echo "--days --csv" ;;
     esac
 }
@@ -20,7 +21,7 @@ _quintavo_cli_options() {
 _quintavo_cli() {
     local program=$1 cur=${COMP_WORDS[COMP_CWORD]} prev=
     ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="summary list show export render play devices score journal help"
+    local commands="summary list show export render play devices score journal grooves import help"
     local shared="--verbose --version --help"
     COMPREPLY=()
 
@@ -33,7 +34,7 @@ _quintavo_cli() {
     fi
 
     case $prev in
-        -o | --performance)
+        -o | --performance | --performance-audio)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             return
@@ -49,7 +50,20 @@ _quintavo_cli() {
             compopt -o nospace 2>/dev/null
             return
             ;;
-        --tempo | --fill | --bars | --minutes | --window | --latency | --days | --genre | --audio-device)
+        --subdivision)
+            mapfile -t COMPREPLY < <(compgen -W "quarter eighths triplets sixteenths groups" -- "$cur")
+            return
+            ;;
+        --click-sound)
+            mapfile -t COMPREPLY < <(compgen -W "click woodblock cowbell hihat" -- "$cur")
+            return
+            ;;
+        --grid)
+            mapfile -t COMPREPLY < <(compgen -W "8 12 16 24 32 64" -- "$cur")
+            return
+            ;;
+        --tempo | --fill | --bars | --minutes | --window | --latency | --days | --genre | --audio-device | \
+            --click-level | --gap | --random-mute | --velocity-thresholds | --name)
             return
             ;;
     esac
@@ -69,7 +83,9 @@ _quintavo_cli() {
                 # A word after an option that takes a value is that value.
                 case ${COMP_WORDS[i - 1]} in
                     -o | --tempo | --fill | --bars | --minutes | --mute | --audio-driver | --audio-device | \
-                        --genre | --days | --performance | --window | --latency | =) ;;
+                        --genre | --days | --performance | --performance-audio | --window | --latency | \
+                        --velocity-thresholds | --subdivision | --click-sound | --click-level | --gap | \
+                        --random-mute | --name | --grid | =) ;;
                     *) ((position++)) ;;
                 esac
                 ;;
@@ -94,6 +110,11 @@ _quintavo_cli() {
         show | export | render | play | score)
             ((position == 0)) || return
             _quintavo_cli_patterns "$program" "$cur"
+            ;;
+        import)
+            ((position == 0)) || return
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
     esac
 }

@@ -51,7 +51,7 @@ LaunchDecision parseLaunchOptions(const QStringList& arguments) {
                                            QStringLiteral("Also print the diagnostic console lines."));
     const QCommandLineOption leftHandedOption(
         QStringList{QStringLiteral("left-handed")},
-        QStringLiteral("Play left-handed: the kit mirrored, the hands' buttons swapped, the \"-left\" technique "
+        QStringLiteral("Play left-handed: the kit mirrored, the hands' buttons swapped, the left-handed technique "
                        "videos first (kept for later runs)."));
     for (const QCommandLineOption* option :
          {&helpOption, &versionOption, &patternOption, &idiomOption, &appearanceOption, &midiInputOption,
