@@ -22,6 +22,18 @@ namespace {
 
 const QString cliPath = QStringLiteral(QUINTAVO_CLI_PATH);
 const QString appPath = QStringLiteral(QUINTAVO_APP_PATH);
+
+// The sanitizer build of the subsystems below the screens does not build the
+// program with its windows; there its cases are left out. Every other build
+// builds both programs, so elsewhere a missing one is a failure.
+bool programIsBuilt(const QString& program) {
+#ifdef QUINTAVO_APP_MAY_BE_MISSING
+    if (program == appPath && !QFileInfo::exists(program))
+        return false;
+#endif
+    EXPECT_TRUE(QFileInfo::exists(program)) << program.toStdString();
+    return true;
+}
 const QString sourceDir = QStringLiteral(QUINTAVO_SOURCE_DIR);
 
 struct Outcome {
@@ -129,6 +141,8 @@ TEST(ManualPages, DocumentExactlyWhatTheHelpShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page.toStdString());
+        if (!programIsBuilt(c.program))
+            continue;
         const Outcome help = run(c.program, c.helpArguments);
         ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
         const QString page = readText(sourceDir + QLatin1Char('/') + c.page);
@@ -169,6 +183,8 @@ TEST(Version, NamesTheProgramAndTheLibrariesInUse) {
         {cliPath, QStringLiteral("quintavo-cli ") + version},
     };
     for (const Case& c : cases) {
+        if (!programIsBuilt(c.program))
+            continue;
         const Outcome outcome = run(c.program, {QStringLiteral("--version")});
         EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
         EXPECT_EQ(outcome.out, c.firstLine + libraries);
