@@ -1,6 +1,7 @@
 #include "TakeMaker.h"
 
 #include "catalogue/DataStore.h"
+#include "content/Instrument.h"
 #include "input/PracticeFileStrokes.h"
 #include "listening/TakeReader.h"
 #include "practice/PatternFile.h"
@@ -35,20 +36,6 @@ QByteArray oneStrokeFile(int channel, int note, int velocity) {
     return file + track;
 }
 
-// The practice file's channel of each limb (content/INSTRUMENTS.md).
-int channelOf(Limb limb) {
-    switch (limb) {
-    case Limb::leftHand:
-        return 0;
-    case Limb::leftFoot:
-        return 1;
-    case Limb::rightFoot:
-        return 2;
-    case Limb::rightHand:
-        return 3;
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -60,7 +47,7 @@ StrokeSample renderedStroke(Limb limb, int note, int velocity) {
     renderer.setSampleFormat(OfflineRenderer::SampleFormat::float32);
     renderer.setMaximumSeconds(0.6);
     QString error;
-    if (!renderer.renderBytes(oneStrokeFile(channelOf(limb), note, velocity), wav, {}, &error))
+    if (!renderer.renderBytes(oneStrokeFile(limbChannel(limb), note, velocity), wav, {}, &error))
         throw std::runtime_error(error.toStdString());
     std::optional<TakeReader> reader = TakeReader::open(wav, &error);
     if (!reader)
