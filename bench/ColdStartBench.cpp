@@ -159,11 +159,3 @@ BENCHMARK(FirstPaintedFrameAgainstBareWindow)->UseManualTime()->Unit(benchmark::
 BENCHMARK(FirstPaintedFrameWithAHundredfoldCatalogue)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

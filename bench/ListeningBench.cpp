@@ -153,11 +153,3 @@ void CaptureToJudgedStroke(benchmark::State& state) {
 BENCHMARK(CaptureToJudgedStroke)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
