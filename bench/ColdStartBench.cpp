@@ -10,6 +10,8 @@
 // Both programs say "First frame painted" on stdout once their first frame is
 // on the screen (quintavo when QUINTAVO_REPORT_FIRST_FRAME is set); the
 // benchmark sleeps in waitForReadyRead until then.
+#include "catalogue/CatalogueCache.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -102,14 +104,22 @@ std::optional<QString> hundredfoldResources(const QTemporaryDir& folder) {
     uint32_t length = 0;
     plist_to_xml(root, &xml, &length);
     plist_free(root);
+    const QByteArray list(xml, static_cast<qsizetype>(length));
+    free(xml);
+    // The list and its cache, as the content compiler ships them.
+    auto store = quintavo::parseCatalogue(list, {});
+    if (!std::holds_alternative<quintavo::DataStore>(store))
+        return std::nullopt;
+    const QByteArray cache =
+        quintavo::catalogueCacheBytes(std::get<quintavo::DataStore>(store), quintavo::catalogueSourceOf(list));
     const QDir target(folder.path());
     QFile copy(target.filePath(catalogueName));
-    const bool written = copy.open(QIODevice::WriteOnly) && copy.write(xml, length) == length;
-    free(xml);
-    if (!written)
+    QFile cacheCopy(quintavo::catalogueCachePath(copy.fileName()));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(list) != list.size() ||
+        !cacheCopy.open(QIODevice::WriteOnly) || cacheCopy.write(cache) != cache.size())
         return std::nullopt;
     for (const QString& entry : shipped.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
-        if (entry != catalogueName)
+        if (entry != catalogueName && entry != cacheCopy.fileName().section(QLatin1Char('/'), -1))
             QFile::link(shipped.filePath(entry), target.filePath(entry));
     return folder.path();
 }

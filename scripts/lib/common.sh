@@ -13,7 +13,7 @@ QUINTAVO_BUILD_DIR=${QUINTAVO_BUILD_DIR:-$QUINTAVO_ROOT/build}
 QUINTAVO_PACKAGES=(
     g++ cmake ninja-build pkg-config lld
     qt6-base-dev
-    libplist-dev
+    libplist-dev zlib1g-dev
     libfluidsynth-dev jackd2 libjack-jackd2-dev
     libpulse-dev libasound2-dev pulseaudio
     librtmidi-dev libaubio-dev libsndfile1-dev

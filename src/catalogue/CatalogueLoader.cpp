@@ -1,5 +1,6 @@
 #include "CatalogueLoader.h"
 
+#include "CatalogueCache.h"
 #include "HexLane.h"
 #include "IntegerText.h"
 #include "PropertyListDepth.h"
@@ -11,9 +12,16 @@
 
 #include <plist/plist.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -278,7 +286,86 @@ std::variant<DataStore, QString> parseCatalogue(const QByteArray& propertyList,
     }
 }
 
+namespace {
+
+// A regular file's bytes mapped read-only, or nothing (missing, empty, not a
+// regular file: a FIFO would block the read, a device could be endless).
+struct MappedFile {
+    const char* data = nullptr;
+    qsizetype size = 0;
+};
+
+std::optional<MappedFile> mapRegularFile(const QString& path) {
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return std::nullopt;
+    struct stat status {};
+    std::optional<MappedFile> mapped;
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        void* address = ::mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
+        if (address != MAP_FAILED)
+            mapped = MappedFile{static_cast<const char*>(address), static_cast<qsizetype>(status.st_size)};
+    }
+    ::close(descriptor);
+    return mapped;
+}
+
+// Size and checksum of the property list, read in pieces so that even a huge
+// list never sits in memory whole; nothing when it cannot be read.
+std::optional<CatalogueSource> sourceOfFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    CatalogueSource source;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    quint32 checksum = catalogueSourceOf(nullptr, 0).checksum;
+    for (;;) {
+        const qint64 read = file.read(piece.data(), piece.size());
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        checksum = continueCatalogueChecksum(checksum, piece.constData(), read);
+        source.size += static_cast<quint64>(read);
+    }
+    source.checksum = checksum;
+    return source;
+}
+
+// The catalogue from the cache beside the list when the cache was made from
+// exactly this list; nothing otherwise, with the reason on stderr. The cache
+// stays mapped for the rest of the process, as the store's texts and lanes
+// point into it. The list's checksum is taken on another thread while the
+// cache is read, so that the check costs no time on two cores.
+std::optional<DataStore> catalogueFromCache(const QString& path, const SubGenreDisplayOverrides& overrides) {
+    const QString cachePath = catalogueCachePath(path);
+    const std::optional<MappedFile> cache = mapRegularFile(cachePath);
+    if (!cache)
+        return std::nullopt;
+    std::future<std::optional<CatalogueSource>> listed = std::async(std::launch::async, sourceOfFile, path);
+    std::variant<DataStore, QString> read = readCatalogueCache(cache->data, cache->size, overrides);
+    const std::optional<CatalogueSource> madeFrom = catalogueCacheSource(cache->data, cache->size);
+    const std::optional<CatalogueSource> actual = listed.get();
+    QString reason;
+    if (const QString* fault = std::get_if<QString>(&read))
+        reason = *fault;
+    else if (!actual)
+        reason = QStringLiteral("the property list cannot be read");
+    else if (madeFrom != actual)
+        reason = QStringLiteral("it was made from another version of the property list");
+    if (reason.isEmpty())
+        return std::get<DataStore>(std::move(read));
+    std::fprintf(stderr, "%s: not used, %s\n", qPrintable(cachePath), qPrintable(reason));
+    read = QString(); // the store points into the mapping
+    ::munmap(const_cast<char*>(cache->data), static_cast<size_t>(cache->size));
+    return std::nullopt;
+}
+
+} // namespace
+
 DataStore loadCatalogue(const QString& path, const SubGenreDisplayOverrides& overrides) {
+    if (std::optional<DataStore> cached = catalogueFromCache(path, overrides))
+        return std::move(*cached);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(file.errorString()));

@@ -1,6 +1,8 @@
 #include "ContentCompiler.h"
 #include "EventDump.h"
 
+#include "catalogue/CatalogueCache.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -40,6 +42,25 @@ QString summary(const CompiledCatalogue& catalogue) {
         .arg(perGenre.join(QLatin1Char('\n')));
 }
 
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile output(path);
+    if (output.open(QIODevice::WriteOnly) && output.write(bytes) == bytes.size() && output.commit())
+        return true;
+    printError(QStringLiteral("%1: cannot be written: %2").arg(path, output.errorString()));
+    return false;
+}
+
+// The property list's cache, read back through the program's own loader so
+// that the cache holds exactly what the program would make of the list.
+std::optional<QByteArray> cacheOf(const QByteArray& propertyList) {
+    auto parsed = parseCatalogue(propertyList, {});
+    if (const QString* reason = std::get_if<QString>(&parsed)) {
+        printError(QStringLiteral("the compiled property list does not load: %1").arg(*reason));
+        return std::nullopt;
+    }
+    return catalogueCacheBytes(std::get<DataStore>(parsed), catalogueSourceOf(propertyList));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,7 +70,7 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Compiles the lesson sources in CONTENT_DIR (see content/FORMAT.md) into the catalogue "
-        "property list."));
+        "property list, and the list's cache beside it (OUTPUT.cache)."));
     parser.addHelpOption();
     const QCommandLineOption checkOption(QStringLiteral("check"),
                                          QStringLiteral("Only check the sources; write nothing."));
@@ -97,12 +118,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    QSaveFile output(arguments[1]);
-    if (!output.open(QIODevice::WriteOnly) ||
-        output.write(result.propertyList) != result.propertyList.size() || !output.commit()) {
-        printError(QStringLiteral("%1: cannot be written: %2").arg(arguments[1], output.errorString()));
+    const std::optional<QByteArray> cache = cacheOf(result.propertyList);
+    if (!cache || !writeWhole(arguments[1], result.propertyList) ||
+        !writeWhole(catalogueCachePath(arguments[1]), *cache))
         return 1;
-    }
     printOut(summary(result.catalogue));
     return 0;
 }
