@@ -190,7 +190,9 @@ GrooveEditorScreen::GrooveEditorScreen(const GrooveEditorServices& given, const 
     if (storedText.isEmpty())
         saveNow();
     watch();
-    notation->request(edited);
+    // The first picture is asked for once the screen is up: writing its
+    // LilyPond text is no part of opening.
+    QTimer::singleShot(0, notation.get(), [this] { notation->request(edited); });
     status->setText(tr("Saved"));
 }
 

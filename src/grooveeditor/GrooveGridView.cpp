@@ -20,6 +20,7 @@ GrooveGridView::GrooveGridView(Groove& groove, QWidget* parent) : QWidget(parent
     setAccessibleDescription(tr("Arrows move, Enter cycles ghost, normal, accent and off, number keys type a "
                                 "voice, R and L set the sticking, Space plays."));
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
+    measureNames();
 }
 
 void GrooveGridView::reshaped() {
@@ -28,11 +29,20 @@ void GrooveGridView::reshaped() {
     update();
 }
 
-int GrooveGridView::headerWidth() const {
-    int widest = 0;
+void GrooveGridView::measureNames() {
+    int widest = fontMetrics().horizontalAdvance(tr("Sticking"));
     for (const GrooveVoice& voice : grooveVoices())
         widest = std::max(widest, fontMetrics().horizontalAdvance(voice.name));
-    return widest + fontMetrics().horizontalAdvance(QStringLiteral("0  ")) + 16;
+    nameColumnWidth = widest + fontMetrics().horizontalAdvance(QStringLiteral("0  ")) + 16;
+}
+
+void GrooveGridView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureNames();
+        updateGeometry();
+        update();
+    }
 }
 
 QSize GrooveGridView::sizeHint() const {

@@ -47,16 +47,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void changed(const QList<GridCell>& cells);
     void moveCursor(GridCell from);
-    int headerWidth() const;
+    int headerWidth() const { return nameColumnWidth; }
+    void measureNames();
     int headerHeight() const { return cellHeight + 4; }
     QString countLabel(int step) const;
 
     Groove& groove;
     GrooveGridEditing grid;
+    // The voice names' column, measured once per font: every cell's place depends on it.
+    int nameColumnWidth = 0;
 };
 
 } // namespace quintavo

@@ -25,7 +25,11 @@ Screen* makeWithFirstPattern(const ShellContext& context) {
                      [store](const QString& identifier) { store->setValue(ShellKey::lastLesson, identifier); });
     // A user's groove ships no picture: it is engraved while the lesson shows it.
     if (GrooveLibrary* grooves = context.grooves) {
-        auto* engraver = new GrooveEngraver(GrooveEngraver::Settings{}, lesson);
+        // One picture per groove shown: LilyPond is started for it alone,
+        // so its start counts against a longer limit.
+        GrooveEngraver::Settings engraving;
+        engraving.timeLimitMilliseconds = 60'000;
+        auto* engraver = new GrooveEngraver(engraving, lesson);
         QObject::connect(lesson, &LessonViewController::patternShown, engraver,
                          [lesson, engraver, grooves](const QString& identifier) {
                              if (!isUserGrooveIdentifier(identifier))
