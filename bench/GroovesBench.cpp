@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using namespace quintavo;
@@ -101,20 +104,38 @@ void LilyPondSingleNote(benchmark::State& state) {
 }
 BENCHMARK(LilyPondSingleNote)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// Argument 1: the resident engraver, whose LilyPond is started by a first
+// picture before the clock runs, as the editor's is by the time the user
+// makes an edit. The median of the runs is the figure the goal is about.
 void EditToEngravedPicture(benchmark::State& state) {
-    GrooveEngraver engraver(GrooveEngraver::Settings{});
+    GrooveEngraver::Settings settings;
+    settings.resident = state.range(0) != 0;
+    GrooveEngraver engraver(settings);
     int pictures = 0;
     QString failure;
     QObject::connect(&engraver, &GrooveEngraver::engraved, [&] { ++pictures; });
     QObject::connect(&engraver, &GrooveEngraver::failed, [&](const QString& message) { failure = message; });
     int edit = 0;
-    for (auto _ : state) {
+    const auto engraveOne = [&] {
         const int before = pictures;
         engraver.request(twoBarGroove(edit++));
-        if (!test::waitUntil([&] { return pictures > before || !failure.isEmpty(); }, 60'000) || !failure.isEmpty())
+        return test::waitUntil([&] { return pictures > before || !failure.isEmpty(); }, 120'000) && failure.isEmpty();
+    };
+    if (settings.resident && !engraveOne())
+        state.SkipWithError(failure.isEmpty() ? "no first picture" : qPrintable(failure));
+    std::vector<double> seconds;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        if (!engraveOne())
             state.SkipWithError(failure.isEmpty() ? "no picture" : qPrintable(failure));
+        seconds.push_back(double(clock.nsecsElapsed()) / 1e9);
+        state.SetIterationTime(seconds.back());
     }
+    std::sort(seconds.begin(), seconds.end());
+    if (!seconds.empty())
+        state.counters["median_ms"] = 1000.0 * seconds[seconds.size() / 2];
 }
-BENCHMARK(EditToEngravedPicture)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(EditToEngravedPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 } // namespace

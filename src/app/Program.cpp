@@ -3,6 +3,7 @@
 #include "catalogue/DataStore.h"
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
+#include "grooveeditor/GrooveLibrary.h"
 #include "journal/PracticeJournal.h"
 #include "journal/JournalStatistics.h"
 #include "journal/screen/JournalRecorder.h"
@@ -42,6 +43,7 @@ Program::Program(QApplication& application, const Options& options)
       recorder(std::make_unique<JournalRecorder>(
           options.journalPath.isEmpty() ? standardJournalPath() : options.journalPath, *problems)),
       analytics(std::make_unique<AnalyticsClient>()),
+      grooves(std::make_unique<GrooveLibrary>(GrooveStore(GrooveStore::standardFolder()))),
       context{DataStore::shared(), *store, *progress, mainQueueScheduler()} {
     keepSynthesisOnItsThread();
     KeyValueStore& settings = *store;
@@ -83,6 +85,7 @@ Program::Program(QApplication& application, const Options& options)
     context.input = kitInput.get();
     context.journal = recorder.get();
     context.problems = problems.get();
+    context.grooves = grooves.get();
 }
 
 Program::~Program() {

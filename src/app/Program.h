@@ -13,6 +13,7 @@ namespace quintavo {
 
 class AnalyticsClient;
 class AudioPlayback;
+class GrooveLibrary;
 class JournalRecorder;
 class KeyValueStore;
 class MidiInput;
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<MidiInput> kitInput;
     std::unique_ptr<JournalRecorder> recorder;
     std::unique_ptr<AnalyticsClient> analytics;
+    std::unique_ptr<GrooveLibrary> grooves;
     PracticeServices services;
     ShellContext context;
 };

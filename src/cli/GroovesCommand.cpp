@@ -4,6 +4,7 @@
 #include "CommandResult.h"
 #include "catalogue/DataStore.h"
 #include "grooves/GroovePattern.h"
+#include "grooves/GrooveFileImport.h"
 #include "grooves/MidiGrooveImport.h"
 #include "platform/Console.h"
 
@@ -99,59 +100,16 @@ int importCommand(const GrooveStore& grooves, const QStringList& arguments) {
     }
     if (path.isEmpty())
         return report(usageError, QStringLiteral("import takes FILE.mid|FILE.drums [--name N] [--grid 16]"));
-    const QFileInfo info(path);
-    const QString suffix = info.suffix().toLower();
-    const bool midi = suffix == QLatin1String("mid") || suffix == QLatin1String("midi");
-    if (!midi && suffix != QLatin1String("drums"))
+    if (!isImportableGrooveFile(path))
         return report(usageError, QStringLiteral("import reads .mid and .drums files, not \"%1\"").arg(path));
-    if (!info.isFile())
-        return report(failed, QStringLiteral("%1 is not a file").arg(path));
-    const qsizetype cap = midi ? maximumImportedMidiBytes : maximumGrooveFileBytes;
-    if (info.size() > cap)
-        return report(failed, QStringLiteral("%1 is larger than %2 KiB").arg(path).arg(cap / 1024));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return report(failed, QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.read(cap + 1);
-    if (bytes.size() > cap)
-        return report(failed, QStringLiteral("%1 is larger than %2 KiB").arg(path).arg(cap / 1024));
-
-    Groove groove;
-    QStringList notes;
-    if (midi) {
-        MidiGrooveOptions options;
-        options.name = name.isEmpty() ? grooves.freeName(info.completeBaseName()) : name;
-        options.stepsPerBeat = stepsPerBeat.value_or(4);
-        const Result<MidiGrooveImport> imported = importMidiGroove(bytes, options);
-        if (!imported)
-            return report(failed, QStringLiteral("%1: %2").arg(path, imported.error().reason));
-        groove = imported->groove;
-        notes = imported->report;
-    } else {
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder.decode(bytes);
-        if (decoder.hasError())
-            return report(failed, QStringLiteral("%1 is not UTF-8 text").arg(path));
-        const Result<GrooveReading> reading = readGrooveDrums(path, text);
-        if (!reading)
-            return report(failed, reading.error().reason);
-        groove = reading->groove;
-        notes = reading->adjustments;
-        groove.name = name.isEmpty() ? grooves.freeName(groove.name) : name;
-        if (stepsPerBeat && *stepsPerBeat != groove.stepsPerBeat) {
-            const int lost = groove.reshape(groove.timeSignature, groove.bars, *stepsPerBeat);
-            if (lost > 0)
-                notes.append(QStringLiteral("%1 strokes dropped: they have no step on the new grid").arg(lost));
-        }
-    }
-    if (!name.isEmpty() && grooves.contains(name))
-        return report(failed, QStringLiteral("there is already a groove named \"%1\"").arg(name));
-    if (const Result<Pattern> pattern = groovePattern(groove); !pattern)
-        return report(failed, QStringLiteral("%1 cannot be played: %2").arg(path, pattern.error().reason));
+    const Result<ImportedGroove> imported = importGrooveFile(grooves, {path, name, stepsPerBeat});
+    if (!imported)
+        return report(failed, imported.error().reason);
+    const Groove& groove = imported->groove;
     const Result<QString> saved = grooves.save(groove);
     if (!saved)
         return report(failed, saved.error().reason);
-    for (const QString& note : notes)
+    for (const QString& note : imported->notes)
         consoleLine(QStringLiteral("  %1").arg(note));
     consoleLine(QStringLiteral("Imported \"%1\" (%2)").arg(groove.name, *saved));
     return succeeded;

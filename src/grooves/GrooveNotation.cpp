@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <utility>
 
 namespace quintavo {
 
@@ -80,9 +81,48 @@ void GrooveEngraver::request(const Groove& groove) {
     settle.start();
 }
 
+namespace {
+
+// The resident LilyPond's loop: what lilypond-all does for each file of a
+// command line, for each line of input. The reply line tells this program's
+// reader where one picture's output ends.
+const QString residentLoop = QStringLiteral(R"scheme(
+(begin
+  (use-modules (ice-9 rdelim))
+  (ly:reset-all-fonts)
+  (ly:parse-init "declarations-init.ly")
+  (let loop ()
+    (let ((file (read-line)))
+      (if (not (eof-object? file))
+          (let ((settings (ly:all-options))
+                (failed #f))
+            ((@@ (lily) lilypond-file) (lambda (key name) (set! failed #t)) file)
+            ((@@ (lily) session-terminate))
+            (for-each (lambda (setting) (ly:set-option (car setting) (cdr setting))) settings)
+            (ly:reset-all-fonts)
+            (flush-all-ports)
+            (display (if failed "quintavo-engraving-failed
+" "quintavo-engraving-done
+"))
+            (force-output)
+            (loop)))))
+  (exit 0))
+)scheme");
+
+const QByteArray residentDone = QByteArrayLiteral("quintavo-engraving-done");
+const QByteArray residentFailed = QByteArrayLiteral("quintavo-engraving-failed");
+
+} // namespace
+
 void GrooveEngraver::start() {
     if (!pending)
         return;
+    if (settings.resident) {
+        // The run under way finishes first; its end starts the newest request.
+        if (!residentRun)
+            startResident();
+        return;
+    }
     if (process && running == *pending) {
         pending.reset(); // the run under way is engraving this very text
         return;
@@ -112,6 +152,72 @@ void GrooveEngraver::start() {
     process->start(settings.lilypond, lilyPondArguments() << baseName + QStringLiteral(".ly"));
 }
 
+void GrooveEngraver::startResident() {
+    running = *pending;
+    pending.reset();
+    const TemporaryFileWrite written = writePrivateTemporaryFile(baseName + QStringLiteral(".ly"), running.toUtf8());
+    if (!written.succeeded) {
+        fail(QStringLiteral("The notation could not be engraved: %1").arg(written.errorDescription));
+        return;
+    }
+    folder = QFileInfo(written.path).absolutePath();
+    QFile::remove(QDir(folder).filePath(baseName + QStringLiteral(".png")));
+    if (!process) {
+        residentStarted = false;
+        residentOutput.clear();
+        process = std::make_unique<QProcess>();
+        process->setWorkingDirectory(folder);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        connect(process.get(), &QProcess::readyRead, this, &GrooveEngraver::readResident);
+        connect(process.get(), &QProcess::finished, this, [this] {
+            // LilyPond ended between or during runs: the next request starts another.
+            timeLimit.stop();
+            process.release()->deleteLater();
+            const bool wasRunning = residentRun;
+            residentRun = false;
+            if (wasRunning)
+                fail(QStringLiteral("LilyPond could not engrave the groove."));
+        });
+        connect(process.get(), &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            process.release()->deleteLater();
+            timeLimit.stop();
+            residentRun = false;
+            pending.reset();
+            fail(missingLilyPondMessage());
+        });
+        process->start(settings.lilypond, lilyPondArguments() << QStringLiteral("-e") << residentLoop);
+    }
+    residentRun = true;
+    residentPage = EngravedPage{};
+    // The first picture waits for LilyPond's start as well.
+    timeLimit.start(residentStarted ? settings.timeLimitMilliseconds : 3 * settings.timeLimitMilliseconds);
+    process->write((baseName + QStringLiteral(".ly\n")).toUtf8());
+}
+
+void GrooveEngraver::readResident() {
+    if (!process)
+        return;
+    residentOutput += process->readAll();
+    qsizetype end = 0;
+    while ((end = residentOutput.indexOf('\n')) >= 0) {
+        const QByteArray line = residentOutput.left(end).trimmed();
+        residentOutput.remove(0, end + 1);
+        if (line != residentDone && line != residentFailed) {
+            readReportedPositions(QString::fromUtf8(line), residentPage);
+            continue;
+        }
+        residentStarted = true;
+        timeLimit.stop();
+        residentRun = false;
+        finishPage(line == residentDone, std::exchange(residentPage, EngravedPage{}));
+        if (pending)
+            startResident();
+        return;
+    }
+}
+
 void GrooveEngraver::finish(int exitCode, QProcess::ExitStatus status) {
     timeLimit.stop();
     QProcess* done = process.release();
@@ -120,8 +226,12 @@ void GrooveEngraver::finish(int exitCode, QProcess::ExitStatus status) {
     const QStringList lines = QString::fromUtf8(done->readAll()).split(QLatin1Char('\n'));
     for (const QString& line : lines)
         readReportedPositions(line, page);
+    finishPage(status == QProcess::NormalExit && exitCode == 0, page);
+}
+
+void GrooveEngraver::finishPage(bool succeeded, EngravedPage page) {
     const QString png = QDir(folder).filePath(baseName + QStringLiteral(".png"));
-    if (status != QProcess::NormalExit || exitCode != 0 || !page.page.load(png, "PNG")) {
+    if (!succeeded || !page.page.load(png, "PNG")) {
         if (!pending)
             fail(QStringLiteral("LilyPond could not engrave the groove."));
         return;

@@ -12,10 +12,6 @@ QString userGrooveIdentifier(const QString& grooveName) {
     return QLatin1String(userGrooveIdentifierPrefix) + grooveName;
 }
 
-bool isUserGrooveIdentifier(QStringView identifier) {
-    return identifier.startsWith(QLatin1String(userGrooveIdentifierPrefix));
-}
-
 namespace {
 
 QString messagesOf(const Diagnostics& diagnostics) {

@@ -148,12 +148,23 @@ Result<GrooveReading> GrooveStore::load(const QString& name) const {
 }
 
 Result<QString> GrooveStore::save(const Groove& groove) const {
-    if (std::optional<QString> fault = grooveNameFault(groove.name))
+    return write(groove.name, grooveDrumsText(groove));
+}
+
+Result<QString> GrooveStore::restore(const QString& name, const QString& text) const {
+    // Only what reads back as a groove goes in, as a saved groove would.
+    if (const Result<GrooveReading> reading = readGrooveDrums(pathOf(name), text); !reading)
+        return reading.error();
+    return write(name, text);
+}
+
+Result<QString> GrooveStore::write(const QString& name, const QString& text) const {
+    if (std::optional<QString> fault = grooveNameFault(name))
         return Failure{*fault};
-    const QByteArray bytes = grooveDrumsText(groove).toUtf8();
+    const QByteArray bytes = text.toUtf8();
     if (bytes.size() > maximumGrooveFileBytes)
         return Failure{QStringLiteral("The groove \"%1\" is larger than a groove can be (%2 KiB)")
-                           .arg(groove.name)
+                           .arg(name)
                            .arg(maximumGrooveFileBytes / 1024)};
     if (!QDir().mkpath(directory))
         return Failure{QStringLiteral("Cannot make the grooves folder %1").arg(directory)};
@@ -161,14 +172,14 @@ Result<QString> GrooveStore::save(const Groove& groove) const {
         ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.isOpen())
         return Failure{systemErrorText(QStringLiteral("Cannot open the grooves folder"), directory)};
-    const QByteArray finalName = QFile::encodeName(groove.name + fileSuffix);
+    const QByteArray finalName = QFile::encodeName(name + fileSuffix);
     const QByteArray prefix = '.' + finalName + '.';
     removeAbandonedPartialFiles(folder.get(), prefix, partialSuffix);
     QString error;
     std::optional<PartialFile> partial = PartialFile::create(folder.get(), prefix, partialSuffix, 0644, &error);
     if (!partial || !partial->write(bytes, &error) || !partial->commit(finalName, &error))
-        return Failure{QStringLiteral("The groove \"%1\" was not saved: %2").arg(groove.name, error)};
-    return pathOf(groove.name);
+        return Failure{QStringLiteral("The groove \"%1\" was not saved: %2").arg(name, error)};
+    return pathOf(name);
 }
 
 Result<QString> GrooveStore::remove(const QString& name) const {

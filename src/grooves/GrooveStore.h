@@ -36,15 +36,21 @@ public:
     Result<QString> save(const Groove& groove) const;
     // Removes a groove and hands back its text, so the removal can be undone.
     Result<QString> remove(const QString& name) const;
+    // Writes a groove's file text back as it was (undoing a removal); the
+    // text must read as a groove.
+    Result<QString> restore(const QString& name, const QString& text) const;
     // Gives a groove another name: the new file is written before the old one goes.
     Result<QString> rename(const QString& name, const QString& newName) const;
     // A name not yet taken: the base itself, or "base 2", "base 3" …
     QString freeName(const QString& base) const;
 
+    // Where the groove of that name is (or would be) stored.
+    QString pathOf(const QString& name) const;
+
     static constexpr int maximumGrooveCount = 5000;
 
 private:
-    QString pathOf(const QString& name) const;
+    Result<QString> write(const QString& name, const QString& text) const;
 
     QString directory;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Groove.h"
+#include "catalogue/UserGrooveIdentity.h"
 #include "platform/Result.h"
 
 #include <QString>
@@ -9,8 +10,9 @@
 namespace quintavo {
 
 // A groove file is a lesson file of the content folder with one sub-genre
-// and one pattern, so a groove can be contributed to the catalogue as it is.
-inline constexpr auto grooveSubGenreIdentifier = "00My Grooves";
+// (grooveSubGenreIdentifier) and one pattern, so a groove can be contributed
+// to the catalogue as it is.
+
 // Files larger than this are refused unread: a groove of two bars of
 // 32nds on every instrument is under 4 KiB.
 inline constexpr qsizetype maximumGrooveFileBytes = 64 * 1024;

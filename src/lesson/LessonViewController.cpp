@@ -336,11 +336,19 @@ void LessonViewController::setupUI() {
     emit patternShown(pattern.identifier);
 }
 
+void LessonViewController::setNotationPicture(const QString& patternIdentifier, const QImage& picture) {
+    givenPicture = {patternIdentifier, picture};
+    loadNotationImage();
+}
+
 void LessonViewController::loadNotationImage() {
     const std::optional<QString> path = Bundle::pathForResource(pattern.fullName(), QStringLiteral("png"));
-    if (!path)
-        return;
-    const QImage picture(*path);
+    QImage picture = path ? QImage(*path) : QImage();
+    if (!path && givenPicture.first == pattern.identifier)
+        picture = givenPicture.second;
+    // A lesson without a picture of its own shows none rather than the last one's.
+    if (!path && picture.isNull())
+        notationImage->setImage(QImage());
     if (picture.isNull())
         return;
     const QImage masked = maskingNearWhite(picture);

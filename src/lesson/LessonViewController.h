@@ -11,6 +11,7 @@
 #include "practice/PracticeServices.h"
 #include "video/VideoPlayerView.h"
 
+#include <QImage>
 #include <QPointer>
 
 #include <functional>
@@ -94,6 +95,9 @@ public:
     void showPracticeClickPopup(QWidget* anchor = nullptr);
 
     void loadNotationImage();
+    // The notation of a lesson that ships no picture (a user's groove),
+    // engraved while the screen shows it; kept for that lesson only.
+    void setNotationPicture(const QString& patternIdentifier, const QImage& picture);
     void applicationWillResignActive();
 
     // Commands and navigation (their own source file).
@@ -240,6 +244,7 @@ private:
 
     LessonVideoPane* videoPane = nullptr;
     QPointer<PracticePlayer> presentedPlayer;
+    std::pair<QString, QImage> givenPicture; // setNotationPicture's lesson and picture
     std::unique_ptr<IdleTimer> idleTimer;
     QWidget* setUpForParent = nullptr;
     bool isSetUp = false;

@@ -1,5 +1,7 @@
 #include "ProgressStore.h"
 
+#include "catalogue/UserGrooveIdentity.h"
+
 #include "StoreKeys.h"
 
 #include "platform/Console.h"
@@ -104,7 +106,7 @@ bool ProgressStore::namesSubGenre(const QString& completionKey) const {
     // say, "04Incomplete Bars". Accept either reading, so such a sub-genre
     // keeps its marks and no other key is lost.
     const QString afterPrefix = completionKey.mid(StoreKey::completionPrefix.size());
-    if (catalogue.subGenreNamed(afterPrefix) != nullptr)
+    if (catalogue.subGenreNamed(afterPrefix) != nullptr || afterPrefix == QLatin1String(grooveSubGenreIdentifier))
         return true;
     QString withoutPrefixes = completionKey;
     withoutPrefixes.remove(StoreKey::completionPrefix);
@@ -117,8 +119,10 @@ QStringList ProgressStore::knownPatterns(const QStringList& entries) const {
     // an unknown entry all go, everything else keeps its position.
     QStringList kept;
     kept.reserve(entries.size());
+    // The user's own grooves live in files the store does not read; their
+    // entries stay, as a catalogue lesson's do while the lesson is there.
     for (const QString& entry : entries) {
-        if (catalogue.patternNamed(entry) != nullptr)
+        if (catalogue.patternNamed(entry) != nullptr || isUserGrooveIdentifier(entry))
             kept.append(entry);
     }
     return kept;

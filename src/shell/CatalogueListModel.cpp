@@ -4,6 +4,8 @@
 #include "ShellContext.h"
 
 #include "catalogue/DataStore.h"
+#include "catalogue/UserGrooveIdentity.h"
+#include "grooveeditor/GrooveLibrary.h"
 #include "progress/ProgressStore.h"
 
 #include <QMimeData>
@@ -86,12 +88,20 @@ const ListRow* CatalogueListModel::rowAt(const QModelIndex& index) const {
     return &listSections.at(int(index.internalId() - 1)).rows.at(index.row());
 }
 
+const Pattern* CatalogueListModel::favoritePattern(const QString& entry) const {
+    if (const Pattern* pattern = context.catalogue.patternNamed(entry))
+        return pattern;
+    if (context.grooves != nullptr && isUserGrooveIdentifier(entry))
+        return context.grooves->patternNamed(entry);
+    return nullptr;
+}
+
 const Pattern* CatalogueListModel::patternAt(const QModelIndex& index) const {
     const ListRow* row = rowAt(index);
     if (!row)
         return nullptr;
     if (rowKind == RowKind::favorites)
-        return context.catalogue.patternNamed(row->favoriteEntry);
+        return favoritePattern(row->favoriteEntry);
     return row->pattern;
 }
 
@@ -146,7 +156,7 @@ QVariant CatalogueListModel::rowData(const ListRow& row, int role) const {
         }
     }
 
-    const Pattern* pattern = rowKind == RowKind::favorites ? context.catalogue.patternNamed(row.favoriteEntry)
+    const Pattern* pattern = rowKind == RowKind::favorites ? favoritePattern(row.favoriteEntry)
                                                            : row.pattern;
     if (!pattern) {
         // An entry that names nothing: a row without content.

@@ -96,6 +96,8 @@ signals:
 
 private:
     QVariant rowData(const ListRow& row, int role) const;
+    // A favourite's lesson: the catalogue's, or one of the user's grooves.
+    const Pattern* favoritePattern(const QString& entry) const;
 
     ShellContext& context;
     RowKind rowKind;

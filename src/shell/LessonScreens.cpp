@@ -4,6 +4,9 @@
 #include "ShellKeys.h"
 #include "platform/KeyValueStore.h"
 #include "catalogue/DataStore.h"
+#include "catalogue/UserGrooveIdentity.h"
+#include "grooveeditor/GrooveLibrary.h"
+#include "grooves/GrooveNotation.h"
 #include "fills/FillsOnRequest.h"
 #include "lesson/LessonViewController.h"
 #include "lesson/PlayerCommands.h"
@@ -20,6 +23,28 @@ Screen* makeWithFirstPattern(const ShellContext& context) {
     KeyValueStore* store = &context.store;
     QObject::connect(lesson, &LessonViewController::patternShown, lesson,
                      [store](const QString& identifier) { store->setValue(ShellKey::lastLesson, identifier); });
+    // A user's groove ships no picture: it is engraved while the lesson shows it.
+    if (GrooveLibrary* grooves = context.grooves) {
+        // One picture per groove shown: LilyPond is started for it alone,
+        // so its start counts against a longer limit.
+        GrooveEngraver::Settings engraving;
+        engraving.timeLimitMilliseconds = 60'000;
+        auto* engraver = new GrooveEngraver(engraving, lesson);
+        QObject::connect(lesson, &LessonViewController::patternShown, engraver,
+                         [lesson, engraver, grooves](const QString& identifier) {
+                             if (!isUserGrooveIdentifier(identifier))
+                                 return;
+                             const Pattern* pattern = grooves->patternNamed(identifier);
+                             const Result<GrooveReading> groove =
+                                 pattern ? grooves->store().load(pattern->name()) : Result<GrooveReading>(Failure{});
+                             if (groove)
+                                 engraver->request(groove->groove);
+                         });
+        QObject::connect(engraver, &GrooveEngraver::engraved, lesson, [lesson](const QImage& picture) {
+            if (isUserGrooveIdentifier(lesson->pattern.identifier))
+                lesson->setNotationPicture(lesson->pattern.identifier, picture);
+        });
+    }
     return lesson;
 }
 
@@ -40,7 +65,11 @@ std::optional<Shown> shown(const Screen* screen) {
         return std::nullopt;
     // The screen keeps its own copy of the pattern; the shell passes the
     // catalogue's record on.
-    return Shown{DataStore::shared().patternNamed(lesson->pattern.identifier), lesson->isFavorites};
+    const Pattern* record = DataStore::shared().patternNamed(lesson->pattern.identifier);
+    // A user's groove has no catalogue record: the screen's copy stands for it.
+    if (record == nullptr && isUserGrooveIdentifier(lesson->pattern.identifier))
+        record = &lesson->pattern;
+    return Shown{record, lesson->isFavorites};
 }
 
 void show(Screen* screen, const Pattern& pattern, bool isFavorites) {

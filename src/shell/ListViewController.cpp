@@ -138,6 +138,9 @@ void ListViewController::showLesson(const Pattern& pattern, bool isFavorites) {
             LessonScreens::show(lesson, pattern, isFavorites);
             return;
         }
+        // The column showed something else (the groove editor): a lesson takes its place.
+        split->setSecondaryColumn(LessonScreens::make(context, pattern, isFavorites));
+        return;
     }
     Screen* lesson = LessonScreens::make(context, pattern, isFavorites);
     lesson->setHidesBottomBarWhenPushed(true);

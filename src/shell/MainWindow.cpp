@@ -127,6 +127,13 @@ void MainWindow::buildMenus() {
             JournalViewController::present(root, *scene->shellContext().journal);
     });
 
+    // Any catalogue lesson can become the start of a groove of the user's own.
+    editCopy = shownMenu->addAction(tr("Edit a Copy in My Grooves"));
+    editCopy->setObjectName(QStringLiteral("EditCopy"));
+    editCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(editCopy, &QAction::triggered, this, [this] { scene->editCopyOfActiveLesson(); });
+    connect(shownMenu, &QMenu::aboutToShow, this, [this] { editCopy->setEnabled(scene->canEditCopyOfActiveLesson()); });
+
     aidMenu = bar->addMenu(tr("&Help"));
     aidMenu->setObjectName(QStringLiteral("Help"));
     QAction* shortcuts = aidMenu->addAction(tr("Keyboard Shortcuts"));
@@ -161,6 +168,7 @@ void MainWindow::rebuildMenus() {
     // A menu with nothing to offer stays in the bar, greyed; View always
     // offers the practice journal.
     playMenu->setEnabled(active != nullptr && !active->player().isEmpty());
+    editCopy->setEnabled(scene->canEditCopyOfActiveLesson());
 }
 
 void MainWindow::settings() {

@@ -79,6 +79,7 @@ private:
     QAction* preferencesSection = nullptr;
     QAction* playerSection = nullptr;
     QAction* viewSection = nullptr;
+    QAction* editCopy = nullptr;
     QPointer<PlayerCommands> menuCommands;
     MessageBar* messages = nullptr;
     bool firstFrameWatched = false;

@@ -3,6 +3,7 @@
 #include "LessonScreens.h"
 #include "ListViewController.h"
 #include "MainWindow.h"
+#include "MyGroovesViewController.h"
 #include "NewsletterPrompt.h"
 #include "SectionScreens.h"
 #include "ShellContext.h"
@@ -10,6 +11,9 @@
 #include "SidebarViewController.h"
 
 #include "catalogue/DataStore.h"
+#include "catalogue/UserGrooveIdentity.h"
+#include "grooveeditor/GrooveLibrary.h"
+#include "grooveeditor/GrooveOfLesson.h"
 #include "platform/Bundle.h"
 #include "platform/KeyValueStore.h"
 #include "platform/StoreProblems.h"
@@ -41,6 +45,8 @@ TabItem tabItem(int section) {
         return {SceneDelegate::tr("Hits"), QStringLiteral("target"), {20.0, SymbolWeight::regular}, {}, section};
     case Section::favorites:
         return {SceneDelegate::tr("Favorites"), QStringLiteral("star.fill"), {}, {}, section};
+    case Section::myGrooves:
+        return {SceneDelegate::tr("My Grooves"), QStringLiteral("square.grid.3x3.fill"), {}, {}, section};
     }
     return {};
 }
@@ -91,6 +97,7 @@ MainWindow* SceneDelegate::setUp(bool show, std::optional<QSize> size) {
                                                  : LessonScreens::makeWithFirstPattern(context));
         split->setCompactColumn(tabs);
         split->setDelegate(this);
+        connect(split, &SplitViewController::secondaryColumnChanged, this, &SceneDelegate::activeLessonChanged);
         connect(split, &SplitViewController::supplementaryColumnChanged, this,
                 [this] { watchNavigation(split->supplementaryColumn()); });
         watchNavigation(split->supplementaryColumn());
@@ -169,6 +176,49 @@ Screen* SceneDelegate::activeLesson() const {
     auto* stack = qobject_cast<NavigationStack*>(tabs->selectedScreen());
     Screen* top = stack ? stack->topScreen() : nullptr;
     return top && LessonScreens::isLesson(top) ? top : nullptr;
+}
+
+bool SceneDelegate::canEditCopyOfActiveLesson() const {
+    const auto shown = LessonScreens::shown(activeLesson());
+    return context.grooves != nullptr && shown && shown->pattern != nullptr &&
+           !isUserGrooveIdentifier(shown->pattern->identifier);
+}
+
+std::optional<QString> SceneDelegate::editCopyOfActiveLesson() {
+    if (!canEditCopyOfActiveLesson())
+        return std::nullopt;
+    const Pattern& lesson = *LessonScreens::shown(activeLesson())->pattern;
+    GrooveLibrary& grooves = *context.grooves;
+    const Result<ImportedGroove> copy = grooveOfLesson(lesson, grooves.store().freeName(tr("%1 copy").arg(lesson.name())));
+    const Result<QString> added = copy ? grooves.add(copy->groove) : Result<QString>(copy.error());
+    if (!added) {
+        if (sceneWindow)
+            sceneWindow->messageBar()->showMessage(added.error().reason);
+        return std::nullopt;
+    }
+    if (sceneWindow && !copy->notes.isEmpty())
+        sceneWindow->messageBar()->showMessage(
+            tr("\"%1\" is a copy of \"%2\": %3").arg(*added, lesson.name(), copy->notes.join(QStringLiteral("; "))),
+            MessageKind::notice);
+    // The copy opens where the user's grooves are listed.
+    const int section = int(Section::myGrooves);
+    NavigationStack* stack = nullptr;
+    if (split && !split->isCollapsed()) {
+        if (SidebarViewController* bar = sidebar())
+            bar->didSelectItem(section);
+        stack = split->supplementaryColumn();
+    } else if (tabs) {
+        tabs->setSelectedIndex(section);
+        stack = qobject_cast<NavigationStack*>(tabs->selectedScreen());
+        if (stack)
+            stack->popToRoot(false);
+    }
+    if (auto* list = stack ? qobject_cast<MyGroovesViewController*>(stack->rootScreen()) : nullptr) {
+        list->selectName(*added);
+        MyGroovesViewController::openEditor(list, context, *added);
+    }
+    emit activeLessonChanged();
+    return *added;
 }
 
 void SceneDelegate::countLaunch() {

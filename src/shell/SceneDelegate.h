@@ -71,6 +71,14 @@ public:
     void countLaunch();
     void newsletter();
 
+    // "Edit a copy": the active catalogue lesson as a new groove of the
+    // user's, opened in the editor under "My Grooves". Its name; nothing
+    // when there was no catalogue lesson to copy or the copy failed (the
+    // window's message bar says why).
+    std::optional<QString> editCopyOfActiveLesson();
+    // Whether the active lesson is one of the catalogue's, so it can be copied.
+    bool canEditCopyOfActiveLesson() const;
+
     void splitViewWillCollapse() override;
     void splitViewWillExpand() override;
 

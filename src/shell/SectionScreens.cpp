@@ -3,6 +3,7 @@
 #include "FavoritesViewController.h"
 #include "GroovesViewController.h"
 #include "HitsViewController.h"
+#include "MyGroovesViewController.h"
 #include "PracticeViewController.h"
 #include "TechniqueViewController.h"
 
@@ -20,6 +21,8 @@ ListViewController* makeSectionScreen(ShellContext& context, int section) {
         return new HitsViewController(context);
     case Section::favorites:
         return new FavoritesViewController(context);
+    case Section::myGrooves:
+        return new MyGroovesViewController(context);
     }
     return nullptr;
 }

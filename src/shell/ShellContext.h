@@ -5,6 +5,7 @@
 namespace quintavo {
 
 class AudioPlayback;
+class GrooveLibrary;
 class JournalRecorder;
 class KeyValueStore;
 class MidiInput;
@@ -29,6 +30,8 @@ struct ShellContext {
     JournalRecorder* journal = nullptr;
     // What the stores report about the user's data, for the window to show.
     StoreProblems* problems = nullptr;
+    // The user's own grooves; none: the "My Grooves" section stays empty.
+    GrooveLibrary* grooves = nullptr;
 };
 
 } // namespace quintavo

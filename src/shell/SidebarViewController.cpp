@@ -62,6 +62,7 @@ QList<SidebarItem> SidebarViewController::sectionItems() {
         {tr("Technique"), QStringLiteral("hand.raised.fill")},
         {tr("Hits"), QStringLiteral("target")},
         {tr("Favorites"), QStringLiteral("star.fill")},
+        {tr("My Grooves"), QStringLiteral("square.grid.3x3.fill")},
     };
 }
 

@@ -27,7 +27,7 @@ struct SidebarItem {
     bool operator==(const SidebarItem&) const = default;
 };
 
-// The five top-level sections in the wide layout's first column. Choosing one
+// The top-level sections in the wide layout's first column. Choosing one
 // puts a new list of that section into the list column.
 class SidebarViewController : public Screen {
     Q_OBJECT

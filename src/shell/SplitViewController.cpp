@@ -67,6 +67,7 @@ void SplitViewController::setSecondaryColumn(Screen* screen) {
     place(stack, 2);
     if (old && old != screen)
         old->deleteLater();
+    emit secondaryColumnChanged();
 }
 
 Screen* SplitViewController::swapSecondaryColumn(Screen* screen) {

@@ -57,6 +57,8 @@ public:
 
 signals:
     void supplementaryColumnChanged();
+    // Another screen took the lesson column (a lesson or the groove editor).
+    void secondaryColumnChanged();
 
 private:
     void place(QWidget* column, int position);

@@ -101,6 +101,29 @@ TEST(GrooveNotation, EngravesInTheBackgroundAsTheNotationToolDoes) {
     EXPECT_EQ(picture, shipped);
 }
 
+// One LilyPond kept running engraves edit after edit, each in a session of
+// its own, exactly as the notation tool's separate runs did.
+TEST(GrooveNotation, AResidentLilyPondEngravesOneGrooveAfterAnotherAsTheToolDid) {
+    if (QStandardPaths::findExecutable(QStringLiteral("lilypond")).isEmpty())
+        GTEST_SKIP() << "LilyPond is not installed";
+    const QList<ShippedGroove> grooves = shippedGrooves();
+    GrooveEngraver::Settings settings;
+    settings.resident = true;
+    GrooveEngraver engraver(settings);
+    QSignalSpy pictures(&engraver, &GrooveEngraver::engraved);
+    QSignalSpy failures(&engraver, &GrooveEngraver::failed);
+    for (const qsizetype index : {qsizetype(0), grooves.size() / 2, grooves.size() - 1}) {
+        const ShippedGroove& shippedGroove = grooves.at(index);
+        pictures.clear();
+        engraver.request(shippedGroove.groove);
+        ASSERT_TRUE(test::waitUntil([&] { return !pictures.isEmpty() || !failures.isEmpty(); }, 120'000));
+        ASSERT_TRUE(failures.isEmpty()) << failures.first().first().toString().toStdString();
+        const QImage picture = pictures.first().first().value<QImage>();
+        EXPECT_EQ(picture, QImage(shippedGroove.picture, "PNG").convertToFormat(picture.format()))
+            << shippedGroove.groove.name.toStdString();
+    }
+}
+
 TEST(GrooveNotation, AMissingOrHangingLilyPondIsSaidInWords) {
     QTemporaryDir folder;
     const QString hanging = folder.filePath(QStringLiteral("lilypond"));
@@ -117,12 +140,15 @@ TEST(GrooveNotation, AMissingOrHangingLilyPondIsSaidInWords) {
         {QStringLiteral("/nonexistent/lilypond"), 20'000, GrooveEngraver::missingLilyPondMessage()},
         {hanging, 50, QStringLiteral("LilyPond took longer than 0.05 s; the notation was not engraved.")},
     };
+    // A resident LilyPond that never answers is stopped the same way.
     for (const auto& each : cases) {
-        GrooveEngraver engraver(GrooveEngraver::Settings{each.program, 0, each.timeLimit});
-        QSignalSpy failures(&engraver, &GrooveEngraver::failed);
-        engraver.request(emptyGroove(QStringLiteral("Anything")));
-        ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); }, 60'000)) << each.program.toStdString();
-        EXPECT_EQ(failures.first().first().toString(), each.message);
-        EXPECT_FALSE(engraver.isBusy());
+        for (const bool resident : {false, true}) {
+            GrooveEngraver engraver(GrooveEngraver::Settings{each.program, 0, each.timeLimit, resident});
+            QSignalSpy failures(&engraver, &GrooveEngraver::failed);
+            engraver.request(emptyGroove(QStringLiteral("Anything")));
+            ASSERT_TRUE(test::waitUntil([&] { return !failures.isEmpty(); }, 60'000)) << each.program.toStdString();
+            EXPECT_EQ(failures.first().first().toString(), each.message) << "resident " << resident;
+            EXPECT_FALSE(engraver.isBusy());
+        }
     }
 }

@@ -195,6 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
              QStringLiteral("01Single Stroke Roll")}},
         // Look-ups also match display names, so such an entry is still a pattern.
         FavoritesAtLaunch{"DisplayNameStays", R"(["Shuffle", "05Shuffle"])", {QStringLiteral("Shuffle")}},
+        // The user's own grooves are not in the catalogue, and their marks stay.
+        FavoritesAtLaunch{"UserGroovesStay", R"(["~~Friday Song", "99Gone", "01Basic", "~Half"])",
+                          {QStringLiteral("~~Friday Song"), QStringLiteral("01Basic")}},
         FavoritesAtLaunch{"Empty", "[]", {}},
         // Anything but a list of texts reads as no favourites, and the
         // clean-up stores that.
@@ -211,6 +214,7 @@ TEST_F(ProgressFixture, LaunchRemovesCompletionMarksTheCatalogueNoLongerHas) {
         "completeFunk and Soul": ["01Ghost Notes", "99Gone"],
         "complete02Funk": ["01Ghost Notes"],
         "complete03Incomplete Bars": ["01Odd"],
+        "complete00My Grooves": ["~~Friday Song", "99Gone"],
         "complete01Singles": "01Single Stroke Roll",
         "completeSingles": ["99Gone", 3],
         "Complete99Gone": ["01Basic"],
@@ -235,6 +239,8 @@ TEST_F(ProgressFixture, LaunchRemovesCompletionMarksTheCatalogueNoLongerHas) {
         {QStringLiteral("complete02Funk"), jsonArray({QStringLiteral("01Ghost Notes")})},
         // "complete" inside a sub-genre's own identifier does not cost it its marks.
         {QStringLiteral("complete03Incomplete Bars"), jsonArray({QStringLiteral("01Odd")})},
+        // The user's grooves keep their marks under their own sub-genre.
+        {QStringLiteral("complete00My Grooves"), jsonArray({QStringLiteral("~~Friday Song")})},
         // Values of other types are left for setComplete to replace.
         {QStringLiteral("complete01Singles"), QStringLiteral("01Single Stroke Roll")},
         {QStringLiteral("completeSingles"), QJsonArray{QStringLiteral("99Gone"), 3}},
@@ -249,7 +255,7 @@ TEST_F(ProgressFixture, LaunchRemovesCompletionMarksTheCatalogueNoLongerHas) {
     // Lists without stale entries are not even rewritten.
     written.sort();
     EXPECT_EQ(written, (QStringList{QStringLiteral("Favorites"), QStringLiteral("complete"),
-                                    QStringLiteral("complete01Rock"), QStringLiteral("complete99Gone"),
+                                    QStringLiteral("complete00My Grooves"), QStringLiteral("complete01Rock"), QStringLiteral("complete99Gone"),
                                     QStringLiteral("completeFunk and Soul")}));
 }
 

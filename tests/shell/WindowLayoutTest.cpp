@@ -81,9 +81,9 @@ TEST_F(WindowLayout, APhoneGetsTheTabsAndAWideWindowTheThreeColumns) {
     setUp(1280, LayoutIdiom::phone);
     EXPECT_EQ(scene->rootScreen(), scene->tabBarController());
     EXPECT_EQ(scene->splitViewController(), nullptr);
-    EXPECT_EQ(scene->tabBarController()->count(), 5);
-    const QStringList titles{"Grooves", "Practice", "Technique", "Hits", "Favorites"};
-    for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(scene->tabBarController()->count(), 6);
+    const QStringList titles{"Grooves", "Practice", "Technique", "Hits", "Favorites", "My Grooves"};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(scene->tabBarController()->itemAt(i).title, titles.at(i));
         EXPECT_EQ(scene->tabBarController()->itemAt(i).tag, i);
     }
@@ -100,7 +100,7 @@ TEST_F(WindowLayout, APhoneGetsTheTabsAndAWideWindowTheThreeColumns) {
     EXPECT_LE(split->primaryColumn()->maximumWidth(), 240);
     const auto* sidebar = scene->sidebar();
     ASSERT_NE(sidebar, nullptr);
-    EXPECT_EQ(sidebar->sections().size(), 5);
+    EXPECT_EQ(sidebar->sections().size(), 6);
     EXPECT_EQ(sidebar->sections().at(2), (SidebarItem{QStringLiteral("Technique"), QStringLiteral("hand.raised.fill")}));
 }
 
@@ -296,10 +296,12 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
     EXPECT_EQ(scene->window()->playerMenu()->actions().mid(1), lessonCommands->player());
     for (QAction* action : lessonCommands->all())
         EXPECT_FALSE(scene->activeLesson()->actions().contains(action)) << action->text().toStdString();
-    // The lesson's five view commands, then the practice journal.
-    EXPECT_EQ(entries(scene->window()->viewMenu()).size(), 8);
+    // The lesson's five view commands, then the practice journal and the
+    // copy of the lesson into the user's grooves.
+    EXPECT_EQ(entries(scene->window()->viewMenu()).size(), 9);
     EXPECT_EQ(entries(scene->window()->viewMenu()).first(), QStringLiteral("|View.Controls"));
-    EXPECT_EQ(entries(scene->window()->viewMenu()).last(), QStringLiteral("PracticeJournal"));
+    EXPECT_EQ(entries(scene->window()->viewMenu()).mid(7),
+              (QStringList{QStringLiteral("PracticeJournal"), QStringLiteral("EditCopy")}));
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(preferences->text(), QStringLiteral("Preferences"));
     EXPECT_EQ(preferences->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));

@@ -59,6 +59,7 @@ const std::map<QString, Glyph>& glyphTable() {
         {QStringLiteral("checkmark"), {0xe5ca}},                          // check
         {QStringLiteral("xmark"), {0xe5cd}},                              // close
         {QStringLiteral("plus"), {0xe145}},                               // add
+        {QStringLiteral("square.grid.3x3.fill"), {0xe3ec}},               // grid_on
     };
     return table;
 }
