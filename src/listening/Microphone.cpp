@@ -90,7 +90,7 @@ void Microphone::open() {
         opened = AlsaCapture::open(name, detector, periodFrames, &error);
     }
     if (!opened) {
-        setStatus(tr("The microphone does not open: %1. It is tried again every few seconds.").arg(error));
+        setStatus(tr("No sound from the microphone: %1. It is tried again every few seconds.").arg(error));
         retry.start();
         return;
     }

@@ -104,12 +104,17 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
         source->setAccessibleName(tr("Source"));
         form->addRow(tr("Source"), source);
     }
+    QWidget* microphoneLatencyRow = microphone != nullptr ? addMicrophoneRows(form) : nullptr;
     form->addRow(tr("MIDI input"), chooser);
     form->addRow(QString(), connection);
     auto* latencyRowWidget = new QWidget(this);
     latencyRowWidget->setLayout(latencyRow);
     latencyRow->setContentsMargins(0, 0, 0, 0);
     form->addRow(tr("Input latency"), latencyRowWidget);
+    // Either source's latency sits right above the calibration's words.
+    if (microphoneLatencyRow != nullptr)
+        form->addRow(tr("Input latency"), microphoneLatencyRow);
+    form->addRow(QString(), calibrationLabel);
     velocityRow = new VelocityCalibrationRow(store, input, this);
     form->addRow(tr("Velocity steps"), velocityRow);
     auto* overrideRowWidget = new QWidget(this);
@@ -118,9 +123,6 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
     form->addRow(tr("Note overrides"), overrideRowWidget);
     form->addRow(QString(), overrides);
     kitRows = {chooser, connection, latencyRowWidget, velocityRow, overrideRowWidget, overrides};
-    if (microphone != nullptr)
-        addMicrophoneRows(form);
-    form->addRow(QString(), calibrationLabel);
     form->addRow(tr("Matching window"), window);
 
     connect(chooser, &QComboBox::activated, this, &ElectronicKitSection::chooseInput);
@@ -144,7 +146,7 @@ ElectronicKitSection::ElectronicKitSection(KeyValueStore& store, MidiInput& inpu
     showSource();
 }
 
-void ElectronicKitSection::addMicrophoneRows(QFormLayout* rows) {
+QWidget* ElectronicKitSection::addMicrophoneRows(QFormLayout* rows) {
     microphoneDevice = new QComboBox(this);
     microphoneDevice->setObjectName(QStringLiteral("microphoneChooser"));
     microphoneDevice->setAccessibleName(tr("Microphone"));
@@ -191,7 +193,6 @@ void ElectronicKitSection::addMicrophoneRows(QFormLayout* rows) {
     rows->addRow(QString(), levelProblem);
     rows->addRow(tr("Sensitivity"), sensitivity);
     rows->addRow(tr("Heard as"), hearing);
-    rows->addRow(tr("Input latency"), latencyWidget);
     microphoneRows = {microphoneDevice, microphoneStatus, meter, levelProblem, sensitivity, hearing, latencyWidget};
 
     connect(source, &QComboBox::activated, this, [this](int index) {
@@ -220,6 +221,7 @@ void ElectronicKitSection::addMicrophoneRows(QFormLayout* rows) {
     });
     microphoneStatus->setText(microphone->status());
     levelProblem->setText(microphone->levelProblem());
+    return latencyWidget;
 }
 
 int ElectronicKitSection::meterValue(float peak) {

@@ -75,7 +75,8 @@ private:
     void fillOverrides();
     void clickHeard(qint64 heardAtNanoseconds);
     void finishCalibration();
-    void addMicrophoneRows(QFormLayout* form);
+    // Adds the microphone's rows; returns its latency row, for the caller to place.
+    QWidget* addMicrophoneRows(QFormLayout* form);
     void fillMicrophones();
     void showSource();
     bool usesMicrophone() const;
