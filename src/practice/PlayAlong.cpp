@@ -81,28 +81,31 @@ void PlayAlong::listenTo(HeardInput heard) {
 void PlayAlong::notePlayed(int note, int velocity, qint64 stampNanoseconds) {
     if (!scorer || !kit || leak)
         return;
+    // What fell due before this stroke is settled first, so passes end in
+    // order even between two checks of the timer.
+    reportMisses();
     const std::optional<PlayedStroke> stroke = kit->note(note, velocity, stampNanoseconds);
-    if (stroke)
-        judge(*stroke);
+    if (!stroke)
+        return;
+    if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*stroke)) {
+        tally(*judgement);
+        emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);
+        emit strokePlaced(*judgement);
+    }
 }
 
 void PlayAlong::strokeHeard(const PlayedStroke& stroke, float peak) {
     if (!scorer || !leak)
         return;
+    reportMisses();
     const qint64 heardAt = stroke.nanoseconds - heardLatency;
     const bool ours = leak->isPlayback(scorer->timeline(), heardAt, peak);
     if (!leakReported && leak->leaks()) {
         leakReported = true;
         emit playbackHeard(headphonesText());
     }
-    if (!ours)
-        judge(stroke);
-}
-
-void PlayAlong::judge(const PlayedStroke& stroke) {
-    // What fell due before this stroke is settled first, so passes end in
-    // order even between two checks of the timer.
-    reportMisses();
+    if (ours)
+        return;
     if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(stroke)) {
         tally(*judgement);
         emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);

@@ -90,7 +90,6 @@ private:
     void reportMisses();
     void tally(const LiveScorer::Judgement& judgement);
     void reportSettledPasses();
-    void judge(const PlayedStroke& stroke);
 
     struct PassTally {
         bool judged = false;

@@ -78,7 +78,7 @@ TEST(RunningLoudness, AccentsAndGhostsStandOutFromTheirNeighboursAtAnyGain) {
 
 // A take through a room where the loudspeakers leak: the drummer's pad
 // strokes, some left out, and the playback's own count-in clicks and notes
-// coming back into the microphone 2 ms after they were heard, 15 dB down.
+// coming back into the microphone 2 ms after they were heard, some 16 dB down.
 // Fed stroke by stroke to the live scorer as a microphone would.
 struct LeakRun {
     ScoreSummary summary;
