@@ -5,6 +5,7 @@
 #include "listening/MicrophoneSettings.h"
 #include "platform/KeyValueStore.h"
 
+#include <algorithm>
 #include <array>
 
 namespace quintavo {
@@ -18,6 +19,7 @@ const QString jackPrefix = QStringLiteral("jack:");
 constexpr int periodFrames = 256;
 constexpr int meterMilliseconds = 100;
 constexpr int retryMilliseconds = 3000;
+constexpr int longestRetryMilliseconds = 60'000;
 
 OnsetDetector::Settings detectorFor(const KeyValueStore& settings) {
     OnsetDetector::Settings detector;
@@ -27,10 +29,11 @@ OnsetDetector::Settings detectorFor(const KeyValueStore& settings) {
 
 } // namespace
 
-Microphone::Microphone(KeyValueStore& settings, QObject* parent) : QObject(parent), settings(settings) {
+Microphone::Microphone(KeyValueStore& settings, QObject* parent)
+    : QObject(parent), settings(settings), firstRetryMilliseconds(retryMilliseconds),
+      nextRetryMilliseconds(retryMilliseconds) {
     MicrophoneSettings::registerDefaults(settings);
     meter.setInterval(meterMilliseconds);
-    retry.setInterval(retryMilliseconds);
     retry.setSingleShot(true);
     connect(&meter, &QTimer::timeout, this, &Microphone::look);
     connect(&retry, &QTimer::timeout, this, &Microphone::follow);
@@ -38,6 +41,7 @@ Microphone::Microphone(KeyValueStore& settings, QObject* parent) : QObject(paren
         if (key == MicrophoneSettings::playingInputKey || key == MicrophoneSettings::deviceKey ||
             key == MicrophoneSettings::sensitivityKey || key == MicrophoneSettings::hearingKey) {
             close();
+            nextRetryMilliseconds = firstRetryMilliseconds;
             follow();
         }
     });
@@ -90,8 +94,9 @@ void Microphone::open() {
         opened = AlsaCapture::open(name, detector, periodFrames, &error);
     }
     if (!opened) {
-        setStatus(tr("No sound from the microphone: %1. It is tried again every few seconds.").arg(error));
-        retry.start();
+        setStatus(tr("No sound from the microphone: %1. It is tried again from time to time.").arg(error));
+        retry.start(nextRetryMilliseconds);
+        nextRetryMilliseconds = std::min(nextRetryMilliseconds * 2, longestRetryMilliseconds);
         return;
     }
     listenTo(std::move(opened), id.mid(id.indexOf(QLatin1Char(':')) + 1));
@@ -101,6 +106,7 @@ void Microphone::listenTo(std::unique_ptr<CaptureStream> given, const QString& n
     close();
     stream = std::move(given);
     openName = name;
+    nextRetryMilliseconds = firstRetryMilliseconds;
     mode = MicrophoneSettings::hearing(settings);
     loudness = RunningLoudness();
     level.reset();
@@ -145,7 +151,8 @@ void Microphone::look() {
         drain();
         close();
         setStatus(lostText(lost));
-        retry.start();
+        nextRetryMilliseconds = firstRetryMilliseconds;
+        retry.start(nextRetryMilliseconds);
         return;
     }
     const float peak = stream->takePeak();

@@ -23,7 +23,7 @@ class KeyValueStore;
 // steady clock, with its loudness against its neighbours and, where the
 // classifier is on, the piece its bands say; it watches the level ("the
 // input is silent", "too loud: lower the gain") and a device that went
-// away, which it tries again every few seconds while playback goes on.
+// away, which it tries again after a few seconds while playback goes on.
 // Main thread only.
 class Microphone : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ public:
     // How often the level is looked at and a lost device noticed; how long
     // before a lost device is tried again. Tests make them short.
     void setMeterInterval(int milliseconds) { meter.setInterval(milliseconds); }
-    void setRetryInterval(int milliseconds) { retry.setInterval(milliseconds); }
+    void setRetryInterval(int milliseconds) { firstRetryMilliseconds = nextRetryMilliseconds = milliseconds; }
 
     // The text shown when the device went away while listening.
     static QString lostText(const QString& reason);
@@ -90,6 +90,10 @@ private:
     QString shownProblem;
     QTimer meter;
     QTimer retry;
+    // A device that does not open is tried again less and less often (ALSA
+    // says why on stderr each time), one that went away soon.
+    int firstRetryMilliseconds;
+    int nextRetryMilliseconds;
 };
 
 } // namespace quintavo
