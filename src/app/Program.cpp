@@ -4,6 +4,8 @@
 #include "input/InputSettings.h"
 #include "input/MidiInput.h"
 #include "grooveeditor/GrooveLibrary.h"
+#include "listening/Microphone.h"
+#include "listening/MicrophoneSettings.h"
 #include "journal/PracticeJournal.h"
 #include "journal/JournalStatistics.h"
 #include "journal/screen/JournalRecorder.h"
@@ -40,6 +42,7 @@ Program::Program(QApplication& application, const Options& options)
       progress(std::make_unique<ProgressStore>(*store, DataStore::shared())),
       playback(std::make_unique<AudioPlayback>(store.get())),
       kitInput(std::make_unique<MidiInput>()),
+      listening(std::make_unique<Microphone>(*store)),
       recorder(std::make_unique<JournalRecorder>(
           options.journalPath.isEmpty() ? standardJournalPath() : options.journalPath, *problems)),
       analytics(std::make_unique<AnalyticsClient>()),
@@ -64,8 +67,19 @@ Program::Program(QApplication& application, const Options& options)
     services.engine = playback.get();
     services.store = progress.get();
     services.settings = &settings;
-    services.makePlayAlong = [&settings, &input](QObject* parent) {
-        return new PlayAlong(&input, settings, steadyNanoseconds, parent);
+    // The microphone listens while it is the playing input.
+    Microphone& microphone = *listening;
+    microphone.follow();
+    services.makePlayAlong = [&settings, &input, &microphone](QObject* parent) {
+        auto* playAlong = new PlayAlong(&input, settings, steadyNanoseconds, parent);
+        playAlong->listenTo({[&settings] { return MicrophoneSettings::usesMicrophone(settings); },
+                             [&settings](PracticeFileStrokes strokes) {
+                                 return hearableStrokes(std::move(strokes), MicrophoneSettings::hearing(settings));
+                             },
+                             [&settings] { return MicrophoneSettings::latencyMs(settings) * 1'000'000; },
+                             heardVelocityThresholds()});
+        QObject::connect(&microphone, &Microphone::strokeHeard, playAlong, &PlayAlong::strokeHeard);
+        return playAlong;
     };
     JournalRecorder* journal = recorder.get();
     services.recordSession = [journal](const PracticeSession& session) { journal->record(session); };
@@ -83,6 +97,7 @@ Program::Program(QApplication& application, const Options& options)
     context.practice = &services;
     context.engine = playback.get();
     context.input = kitInput.get();
+    context.microphone = listening.get();
     context.journal = recorder.get();
     context.problems = problems.get();
     context.grooves = grooves.get();

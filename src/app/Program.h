@@ -16,12 +16,13 @@ class AudioPlayback;
 class GrooveLibrary;
 class JournalRecorder;
 class KeyValueStore;
+class Microphone;
 class MidiInput;
 class ProgressStore;
 class StoreProblems;
 
 // The one place that wires the program: it opens the user's store and makes
-// the playback engine, the kit input, the practice journal and the analytics
+// the playback engine, the kit input and the microphone, the practice journal and the analytics
 // client once, starts them with that store, and hands them down through the
 // shell's context and the practice screens' services. Nothing below reaches these through a
 // process-wide instance. Made after the QApplication and gone before it.
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<ProgressStore> progress;
     std::unique_ptr<AudioPlayback> playback;
     std::unique_ptr<MidiInput> kitInput;
+    std::unique_ptr<Microphone> listening;
     std::unique_ptr<JournalRecorder> recorder;
     std::unique_ptr<AnalyticsClient> analytics;
     std::unique_ptr<GrooveLibrary> grooves;

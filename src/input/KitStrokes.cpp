@@ -57,7 +57,7 @@ JudgementLimits KitStrokes::limits() const {
             notes << QString::number(entry.key());
             strokes += entry.value();
         }
-        limits.reasons << QStringLiteral("%1 %2 not judged: no kit piece for %3 %4 (set one in the Electronic Kit "
+        limits.reasons << QStringLiteral("%1 %2 not judged: no kit piece for %3 %4 (set one in the Playing Input "
                                          "settings).")
                               .arg(strokes)
                               .arg(strokes == 1 ? QStringLiteral("stroke") : QStringLiteral("strokes"))

@@ -6,6 +6,7 @@
 #include "ScoreSummaryPanel.h"
 #include "drumkit/DrumSetView.h"
 #include "practice/PatternFile.h"
+#include "platform/widgets/Hud.h"
 #include "practice/PlayAlong.h"
 
 #include <QBoxLayout>
@@ -36,6 +37,10 @@ void LessonViewController::setUpPlayAlong() {
         return;
     connect(scorer, &PlayAlong::strokeJudged, this,
             [this](KitPiece piece, StrokeMark mark, qint64) { showJudgedStroke(piece, mark); });
+    // The microphone hears the count-in come back through the loudspeakers:
+    // said while the drummer can still reach for headphones.
+    connect(scorer, &PlayAlong::playbackHeard, this,
+            [this](const QString& advice) { Hud::show(this, advice, QStringLiteral("headphones")); });
     // The clean-pass trainer needs the kit's judgement: it sits in the header
     // only where the kit is scored.
     if (auto* header = lessonView->findChild<QBoxLayout*>(QStringLiteral("headerLayout"))) {

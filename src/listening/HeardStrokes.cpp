@@ -1,6 +1,7 @@
 #include "HeardStrokes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace quintavo {
@@ -42,20 +43,11 @@ KitPiece heardPiece(KitPiece written, HearingMode mode) {
 }
 
 std::vector<ExpectedStroke> expectedHeardStrokes(const PracticeFileStrokes& practice, HearingMode mode) {
+    const PracticeFileStrokes hearable = hearableStrokes(practice, mode);
     std::vector<ExpectedStroke> expected;
-    expected.reserve(practice.strokes.size());
-    for (const PracticeFileStrokes::Stroke& stroke : practice.strokes) {
-        if (mode == HearingMode::pad && stroke.limb != Limb::leftHand && stroke.limb != Limb::rightHand)
-            continue;
-        const ExpectedStroke heard{practice.file.nanosecondsAt(stroke.tick), heardPiece(stroke.piece, mode)};
-        // Strokes come in tick order: a note struck together with one of
-        // the same judged piece is already there.
-        const bool together = std::any_of(expected.rbegin(), expected.rend(), [&](const ExpectedStroke& other) {
-            return other.nanoseconds == heard.nanoseconds && other.piece == heard.piece;
-        });
-        if (!together)
-            expected.push_back(heard);
-    }
+    expected.reserve(hearable.strokes.size());
+    for (std::size_t i = 0; i < hearable.strokes.size(); ++i)
+        expected.push_back(hearable.expected(i, hearable.file.nanosecondsAt(hearable.strokes[i].tick)));
     return expected;
 }
 
@@ -68,6 +60,56 @@ BandPieces piecesFromBands(const HeardOnset& onset) {
     if (!pieces.bassDrum && !pieces.hiHat && !pieces.snare)
         pieces.snare = true;
     return pieces;
+}
+
+int heardPiecesOf(const HeardOnset& onset, HearingMode mode, std::array<KitPiece, 3>* pieces) {
+    if (mode != HearingMode::byBand) {
+        (*pieces)[0] = KitPiece::snare;
+        return 1;
+    }
+    const BandPieces bands = piecesFromBands(onset);
+    int count = 0;
+    if (bands.bassDrum)
+        (*pieces)[static_cast<std::size_t>(count++)] = KitPiece::bassDrum;
+    if (bands.snare)
+        (*pieces)[static_cast<std::size_t>(count++)] = KitPiece::snare;
+    if (bands.hiHat)
+        (*pieces)[static_cast<std::size_t>(count++)] = KitPiece::hiHat;
+    return count;
+}
+
+PracticeFileStrokes hearableStrokes(PracticeFileStrokes practice, HearingMode mode) {
+    std::vector<PracticeFileStrokes::Stroke> heard;
+    heard.reserve(practice.strokes.size());
+    for (PracticeFileStrokes::Stroke stroke : practice.strokes) {
+        if (mode == HearingMode::pad && stroke.limb != Limb::leftHand && stroke.limb != Limb::rightHand)
+            continue;
+        stroke.piece = heardPiece(stroke.piece, mode);
+        // Strokes come in tick order: a note struck together with one of
+        // the same judged piece is already there.
+        bool together = false;
+        for (auto other = heard.rbegin(); other != heard.rend() && other->tick == stroke.tick && !together; ++other)
+            together = other->piece == stroke.piece;
+        if (!together)
+            heard.push_back(stroke);
+    }
+    practice.strokes = std::move(heard);
+    return practice;
+}
+
+VelocityThresholds heardVelocityThresholds() {
+    return VelocityThresholds{58, 122};
+}
+
+int RunningLoudness::velocityOf(float peak) {
+    recent[next] = peak;
+    next = (next + 1) % strokesKept;
+    count = std::min(count + 1, strokesKept);
+    std::array<float, strokesKept> sorted = recent;
+    const auto end = sorted.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(count / 2);
+    std::nth_element(sorted.begin(), middle, end);
+    return relativeVelocity(peak, *middle);
 }
 
 int relativeVelocity(float peak, float typicalPeak) {
@@ -96,17 +138,10 @@ std::vector<HeardStroke> heardStrokes(const std::vector<HeardOnset>& onsets, int
         // hours of stream.
         const qint64 time = onset.frame * 1'000'000'000LL / sampleRate - latencyNanoseconds;
         const int velocity = relativeVelocity(onset.peak, typical);
-        if (mode != HearingMode::byBand) {
-            strokes.push_back({{time, KitPiece::snare}, velocity});
-            continue;
-        }
-        const BandPieces pieces = piecesFromBands(onset);
-        if (pieces.bassDrum)
-            strokes.push_back({{time, KitPiece::bassDrum}, velocity});
-        if (pieces.snare)
-            strokes.push_back({{time, KitPiece::snare}, velocity});
-        if (pieces.hiHat)
-            strokes.push_back({{time, KitPiece::hiHat}, velocity});
+        std::array<KitPiece, 3> pieces{};
+        const int count = heardPiecesOf(onset, mode, &pieces);
+        for (int i = 0; i < count; ++i)
+            strokes.push_back({{time, pieces[static_cast<std::size_t>(i)]}, velocity});
     }
     return strokes;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
+
 namespace quintavo {
 
 // Whether what the microphone hears can be judged: strokes under the noise
@@ -46,8 +48,51 @@ private:
     int clippedRuns = 0;
 };
 
+// The same judgement while listening live, from the loudest sample of each
+// look at the meter (ten a second): silent when nothing in the last three
+// seconds reached the silent level, too loud when more than a few looks in
+// them touched full scale. Main thread; plain arithmetic.
+class InputLevelWatch {
+public:
+    static constexpr int looksKept = 30;
+    static constexpr int tolerableClippedLooks = InputLevelMeter::tolerableClippedRuns;
+
+    void measured(float peak) {
+        looks[next] = peak;
+        next = (next + 1) % looksKept;
+        if (count < looksKept)
+            ++count;
+    }
+    // Until three seconds were heard nothing is said.
+    bool isSilent() const {
+        if (count < looksKept)
+            return false;
+        for (const float peak : looks)
+            if (peak >= InputLevelMeter::silentPeak)
+                return false;
+        return true;
+    }
+    bool isTooLoud() const {
+        int clipped = 0;
+        for (int i = 0; i < count; ++i)
+            if (looks[static_cast<std::size_t>(i)] >= InputLevelMeter::clippedLevel)
+                ++clipped;
+        return clipped > tolerableClippedLooks;
+    }
+    void reset() { *this = InputLevelWatch(); }
+
+private:
+    std::array<float, looksKept> looks{};
+    int next = 0;
+    int count = 0;
+};
+
 // What the user is told about the level, exactly as shown.
 inline QString silentInputText() { return QStringLiteral("the input is silent"); }
 inline QString tooLoudInputText() { return QStringLiteral("too loud: lower the gain"); }
+// The live watch's verdict in those words; empty when the level is fine.
+inline QString levelProblemText(const InputLevelWatch& watch) {
+    return watch.isTooLoud() ? tooLoudInputText() : watch.isSilent() ? silentInputText() : QString();
+}
 
 } // namespace quintavo

@@ -55,6 +55,10 @@ JackCapture::~JackCapture() {
         jack_client_close(client);
 }
 
+QString JackCapture::lostReason() const {
+    return serverWentAway() ? QStringLiteral("the JACK server stopped") : QString();
+}
+
 int JackCapture::periodFrames() const { return static_cast<int>(jack_get_buffer_size(client)); }
 
 QStringList JackCapture::capturePorts() const {

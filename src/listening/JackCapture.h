@@ -1,5 +1,6 @@
 #pragma once
 
+#include "listening/CaptureStream.h"
 #include "listening/InputLevel.h"
 #include "listening/OnsetDetector.h"
 #include "sound/MainThreadWake.h"
@@ -16,34 +17,24 @@
 
 namespace quintavo {
 
-// A stroke heard live: the onset, where it lies on the server's frame clock
-// (shared by every client of the server, so a test's player and the
-// program's own output can be compared with it frame for frame), and when
-// it was played on the steady clock, as the kit's strokes are stamped.
-struct CapturedOnset {
-    HeardOnset onset;
-    qint64 serverFrame = 0;
-    qint64 stampNanoseconds = 0;
-};
-
 // The microphone through JACK: a client of our own with one input port,
 // connected to the chosen capture port (a sound card's input, or any other
 // client's audio output). The detector runs on JACK's process thread with
 // everything allocated up front; onsets reach the main thread through a
 // fixed ring, and the loudest sample of each stretch through an atomic, for
 // the level meter. Main thread, except for the callbacks.
-class JackCapture {
+class JackCapture : public CaptureStream {
 public:
     // A client of `server` (empty: the default) named `name`, or null with
     // the reason when the server takes no client.
     static std::unique_ptr<JackCapture> open(const QByteArray& server, const QString& name,
                                              const OnsetDetector::Settings& detector, QString* error);
-    ~JackCapture();
+    ~JackCapture() override;
     JackCapture(const JackCapture&) = delete;
     JackCapture& operator=(const JackCapture&) = delete;
 
-    int sampleRate() const { return rate; }
-    int periodFrames() const;
+    int sampleRate() const override { return rate; }
+    int periodFrames() const override;
     bool serverWentAway() const { return gone.load(std::memory_order_acquire); }
 
     // The audio outputs that can be listened to: the sound cards' capture
@@ -53,12 +44,13 @@ public:
     bool listenTo(const QString& port);
 
     // Main thread: the next onset heard, in order. False when none waits.
-    bool pop(CapturedOnset* onset) { return onsets.pop(onset); }
+    bool pop(CapturedOnset* onset) override { return onsets.pop(onset); }
     // Main thread: `onWake` runs in the event loop whenever onsets arrive.
-    void watch(std::function<void()> onWake) { wake.watch(std::move(onWake)); }
-    void collectWake() { wake.collect(); }
+    void watch(std::function<void()> onWake) override { wake.watch(std::move(onWake)); }
+    void collectWake() override { wake.collect(); }
     // The loudest sample since the last call, for the meter.
-    float takePeak() { return peak.exchange(0, std::memory_order_acq_rel); }
+    float takePeak() override { return peak.exchange(0, std::memory_order_acq_rel); }
+    QString lostReason() const override;
     // Process cycles run so far: a connection made before a cycle carries.
     quint64 cyclesRun() const { return cycles.load(std::memory_order_acquire); }
     quint32 droppedOnsets() { return onsets.takeDroppedCount(); }

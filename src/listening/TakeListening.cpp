@@ -60,7 +60,8 @@ ScoreSummary MicrophoneScoring::score(const PracticeFileStrokes& practice, const
         if (heard.stroke.nanoseconds < end)
             played.push_back(heard.stroke);
     const auto barStart = [&practice](int bar) { return practice.file.nanosecondsAt(practice.barStartTick(bar)); };
-    return scoreStrokes(expectedHeardStrokes(practice, mode), played, barStart, window, end);
+    return scoreStrokes(expectedHeardStrokes(practice, mode), played, barStart, window, end,
+                        JudgingOptions{heardVelocityThresholds(), {}});
 }
 
 } // namespace quintavo

@@ -35,7 +35,10 @@ void PlayAlong::start(const QByteArray& file, qint64 beatsPerBar, bool countIn, 
     missTimer.stop();
     passes.clear();
     nextPassToReport = 0;
-    if (input != nullptr && input->chosen().isEmpty())
+    leak.reset();
+    leakReported = false;
+    const bool heard = heardInput.chosen && heardInput.chosen();
+    if (!heard && input != nullptr && input->chosen().isEmpty())
         return;
     QString error;
     std::optional<PracticeFileStrokes> strokes = PracticeFileStrokes::read(file, beatsPerBar, countIn, &error);
@@ -44,9 +47,18 @@ void PlayAlong::start(const QByteArray& file, qint64 beatsPerBar, bool countIn, 
         return;
     }
     kit.emplace(InputSettings::noteMap(settings));
-    const LiveScorer::Settings scoring{InputSettings::windowMs(settings) * 1'000'000,
-                                       InputSettings::latencyMs(settings) * 1'000'000,
-                                       InputSettings::velocityThresholds(settings)};
+    LiveScorer::Settings scoring{InputSettings::windowMs(settings) * 1'000'000,
+                                 InputSettings::latencyMs(settings) * 1'000'000,
+                                 InputSettings::velocityThresholds(settings)};
+    if (heard) {
+        // What the playback plays is read before the file is narrowed to
+        // what the microphone can tell apart.
+        leak.emplace(*strokes);
+        strokes = heardInput.hearable(std::move(*strokes));
+        heardLatency = heardInput.latencyNanoseconds();
+        scoring.latencyNanoseconds = heardLatency;
+        scoring.thresholds = heardInput.thresholds;
+    }
     scorer = std::make_unique<LiveScorer>(std::move(*strokes), scoring, heardStartNanoseconds,
                                           60'000'000.0 / static_cast<double>(std::max<qint64>(beatsPerMinute, 1)));
     missTimer.start();
@@ -62,8 +74,12 @@ void PlayAlong::tempoChanged(qint64 beatsPerMinute, qint64 outputLatencyNanoseco
         scorer->tempoChanged(60'000'000.0 / static_cast<double>(beatsPerMinute), now() + outputLatencyNanoseconds);
 }
 
+void PlayAlong::listenTo(HeardInput heard) {
+    heardInput = std::move(heard);
+}
+
 void PlayAlong::notePlayed(int note, int velocity, qint64 stampNanoseconds) {
-    if (!scorer || !kit)
+    if (!scorer || !kit || leak)
         return;
     // What fell due before this stroke is settled first, so passes end in
     // order even between two checks of the timer.
@@ -72,6 +88,25 @@ void PlayAlong::notePlayed(int note, int velocity, qint64 stampNanoseconds) {
     if (!stroke)
         return;
     if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(*stroke)) {
+        tally(*judgement);
+        emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);
+        emit strokePlaced(*judgement);
+    }
+}
+
+void PlayAlong::strokeHeard(const PlayedStroke& stroke, float peak) {
+    if (!scorer || !leak)
+        return;
+    reportMisses();
+    const qint64 heardAt = stroke.nanoseconds - heardLatency;
+    const bool ours = leak->isPlayback(scorer->timeline(), heardAt, peak);
+    if (!leakReported && leak->leaks()) {
+        leakReported = true;
+        emit playbackHeard(headphonesText());
+    }
+    if (ours)
+        return;
+    if (const std::optional<LiveScorer::Judgement> judgement = scorer->played(stroke)) {
         tally(*judgement);
         emit strokeJudged(judgement->piece, judgement->mark, judgement->offsetNanoseconds);
         emit strokePlaced(*judgement);
@@ -135,7 +170,7 @@ std::optional<ScoreSummary> PlayAlong::stop() {
     const std::unique_ptr<LiveScorer> finished = std::move(scorer);
     if (!finished->hasPlayedAlong())
         return std::nullopt;
-    ScoreSummary summary = finished->finish(now(), kit ? kit->limits() : JudgementLimits{});
+    ScoreSummary summary = finished->finish(now(), kit && !leak ? kit->limits() : JudgementLimits{});
     if (summary.expected() == 0 && summary.extra() == 0)
         return std::nullopt;
     return summary;

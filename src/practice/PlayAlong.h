@@ -4,6 +4,7 @@
 #include "input/KitStrokes.h"
 #include "practice/CleanPassTrainer.h"
 #include "input/LiveScorer.h"
+#include "input/PlaybackLeak.h"
 #include "input/ScoreSummary.h"
 
 #include <QByteArray>
@@ -48,6 +49,24 @@ public:
 
     bool isScoring() const { return scorer != nullptr; }
 
+    // Another source of strokes than the kit: a microphone. Read at every
+    // start: when `chosen` says so, the playback is scored from its strokes
+    // (strokeHeard) instead of the kit's, against the written strokes as it
+    // can hear them, with its own latency; sounds of our own playback it
+    // hears come back are left out.
+    struct HeardInput {
+        std::function<bool()> chosen;
+        std::function<PracticeFileStrokes(PracticeFileStrokes)> hearable;
+        std::function<qint64()> latencyNanoseconds;
+        VelocityThresholds thresholds;
+    };
+    void listenTo(HeardInput heard);
+    bool isListening() const { return leak.has_value(); }
+
+    // A stroke heard, stamped when it was played (its latency not yet taken
+    // off), and the level it was heard at.
+    void strokeHeard(const PlayedStroke& stroke, float peak);
+
     // The notes from the kit, handed in as the input delivers them (public
     // for the benchmark, which drives the path from the queue to the kit).
     void notePlayed(int note, int velocity, qint64 stampNanoseconds);
@@ -63,6 +82,9 @@ signals:
     // closed): clean, with strokes off time or extra, or with a miss.
     // Passes before the drummer's first stroke are not reported.
     void passJudged(quintavo::CleanPassTrainer::Pass pass);
+    // The microphone hears the playback's count-in come back: once per
+    // playback, with what to do about it.
+    void playbackHeard(const QString& advice);
 
 private:
     void reportMisses();
@@ -81,6 +103,10 @@ private:
     KeyValueStore& settings;
     std::function<qint64()> now;
     std::optional<KitStrokes> kit;
+    HeardInput heardInput;
+    std::optional<PlaybackLeak> leak; // while scoring from heard strokes
+    bool leakReported = false;
+    qint64 heardLatency = 0;
     std::unique_ptr<LiveScorer> scorer;
     QTimer missTimer;
 };

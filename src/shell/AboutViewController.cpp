@@ -56,8 +56,9 @@ AboutViewController::AboutViewController(ShellContext& context, UrlOpener opener
     if (context.engine != nullptr)
         ui->pages->addTab(new AudioOutputSection(context.store, *context.engine), tr("Audio Output"));
     if (context.engine != nullptr && context.input != nullptr)
-        ui->pages->addTab(new ElectronicKitSection(context.store, *context.input, *context.engine),
-                          tr("Electronic Kit"));
+        ui->pages->addTab(
+            new ElectronicKitSection(context.store, *context.input, *context.engine, nullptr, context.microphone),
+            tr("Playing Input"));
     for (int page = 1; page < ui->pages->count(); ++page)
         ui->pages->widget(page)->setContentsMargins(24, 20, 24, 20);
 

@@ -8,6 +8,7 @@ class AudioPlayback;
 class GrooveLibrary;
 class JournalRecorder;
 class KeyValueStore;
+class Microphone;
 class MidiInput;
 class ProgressStore;
 class StoreProblems;
@@ -27,6 +28,8 @@ struct ShellContext {
     const PracticeServices* practice = nullptr;
     AudioPlayback* engine = nullptr;
     MidiInput* input = nullptr;
+    // The microphone, the other playing input; null where there is none.
+    Microphone* microphone = nullptr;
     JournalRecorder* journal = nullptr;
     // What the stores report about the user's data, for the window to show.
     StoreProblems* problems = nullptr;

@@ -14,7 +14,7 @@ namespace quintavo {
 class KeyValueStore;
 class MidiInput;
 
-// The Electronic Kit section's velocity calibration: shows where the kit's
+// The Playing Input section's velocity calibration: shows where the kit's
 // velocities change step (ghost below, accent from), and on "Calibrate" asks
 // for a few soft, medium and loud snare strokes and stores the thresholds
 // they give ("Defaults" forgets them). Its own widget so the section only

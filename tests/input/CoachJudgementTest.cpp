@@ -188,7 +188,7 @@ TEST(KitStrokes, UnmappedNotesAreNamedIgnoredOnesAreNot) {
     const QStringList reasons = kit.limits().reasons;
     ASSERT_EQ(reasons.size(), 1);
     EXPECT_EQ(reasons.front(), QStringLiteral("3 strokes not judged: no kit piece for notes 21, 33 (set one in the "
-                                              "Electronic Kit settings)."));
+                                              "Playing Input settings)."));
 }
 
 struct CalibrationCase {

@@ -48,6 +48,7 @@ const std::map<QString, Glyph>& glyphTable() {
         {QStringLiteral("target"), {0xe8e1}},                             // track_changes
         {QStringLiteral("speaker.wave.2.fill"), {0xe050}},                // volume_up
         {QStringLiteral("speaker.slash.fill"), {0xe04f}},                 // volume_off
+        {QStringLiteral("headphones"), {0xe310}},                         // headset
         {QStringLiteral("film.fill"), {0xe02c}},                          // movie
         {QStringLiteral("hand.point.left.fill"), {0xe913, -90}},          // touch_app, turned left
         {QStringLiteral("hand.point.right.fill"), {0xe913, 90}},          // touch_app, turned right
