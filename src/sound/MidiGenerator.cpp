@@ -239,18 +239,34 @@ public:
         }
         if (unequalGroups)
             accentTicks = groupTicks;
-        const auto add = [&](qint64 tick, bool onBeat) {
+        const bool spoken = options.sound == ClickOptions::Sound::spokenCount;
+        // What the spoken count says on a tick that starts a beat or a group:
+        // the beats of the bar in order, or, in an odd metre counted in its
+        // own beats (7/8 as 2+2+3), each group afresh: "one two, one two,
+        // one two three". Between them the click's twin ticks softly.
+        const auto countAt = [&](qint64 tick) {
+            if (!unequalGroups || plan.ticksPerGroupUnit() != ticksPerQuarter)
+                return tick / ticksPerQuarter + 1;
+            qint64 count = tick / ticksPerQuarter + 1;
+            for (const qint64 start : groupTicks)
+                if (start <= tick)
+                    count = (tick - start) / ticksPerQuarter + 1;
+            return count;
+        };
+        const auto add = [&](qint64 tick, bool onBeat, qint64 count) {
             const bool accented =
                 options.accent && std::find(accentTicks.begin(), accentTicks.end(), tick) != accentTicks.end();
-            clicks.push_back({tick, accented ? accentVelocity : onBeat ? beatVelocity : offBeatVelocity});
+            const int key = spoken ? (onBeat ? spokenCountNote(count) : spokenCountOffBeatNote) : note;
+            clicks.push_back({tick, accented ? accentVelocity : onBeat ? beatVelocity : offBeatVelocity, key});
         };
         if (options.subdivision == ClickOptions::Subdivision::meterGroups) {
+            qint64 group = 0;
             for (const qint64 tick : groupTicks)
-                add(tick, true);
+                add(tick, true, ++group);
         } else {
             const qint64 step = ticksPerQuarter / notesPerBeat(options.subdivision);
             for (qint64 tick = 0; tick < barTicks; tick += step)
-                add(tick, tick % ticksPerQuarter == 0);
+                add(tick, tick % ticksPerQuarter == 0, countAt(tick));
         }
         ends = barTicks;
         everyBeat = plan.beatsPerBar() >= 64 ? ~quint64{0} : (quint64{1} << plan.beatsPerBar()) - 1;
@@ -290,6 +306,7 @@ private:
     struct Click {
         qint64 tick;
         int velocity;
+        int note;
     };
 
     static constexpr qint64 ticksPerQuarter = 480;
@@ -339,10 +356,10 @@ private:
             const qint64 beat = click.tick / ticksPerQuarter;
             const bool silent = beat < 64 && (silentBeats >> beat & 1U) != 0;
             const qint64 release = i + 1 < clicks.size() ? clicks[i + 1].tick : ends;
-            event(click.tick, 0x94, note, silent ? 0 : click.velocity);
+            event(click.tick, 0x94, click.note, silent ? 0 : click.velocity);
             if (bandChange != 0 && release == ends)
                 writeBandLevel(event, ends - bandChangeBeforeBarLine, bandChange == 1 ? 0 : 127);
-            event(release, 0x94, note, 0);
+            event(release, 0x94, click.note, 0);
         }
         return bytes;
     }
