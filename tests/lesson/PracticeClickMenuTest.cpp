@@ -54,6 +54,8 @@ Stored stored(ClickSettings& click) {
 struct EntryCase {
     const char* entry;
     std::function<void(Stored&)> expect;
+    // Chosen first: the band can rest only where the click does.
+    const char* before = nullptr;
 };
 
 const std::vector<EntryCase>& entryCases() {
@@ -69,8 +71,19 @@ const std::vector<EntryCase>& entryCases() {
              s.options.gapOffBars = 1;
          }},
         {"ClickRandomMute.30", [](Stored& s) { s.options.randomMutePercent = 30; }},
-        {"ClickRandomMuteUnit.bars", [](Stored& s) { s.options.randomMuteUnit = ClickOptions::MuteUnit::bars; }},
-        {"ClickGapSilentBand", [](Stored& s) { s.options.bandSilentInGaps = true; }},
+        {"ClickRandomMuteUnit.bars",
+         [](Stored& s) {
+             s.options.randomMutePercent = 30;
+             s.options.randomMuteUnit = ClickOptions::MuteUnit::bars;
+         },
+         "ClickRandomMute.30"},
+        {"ClickGapSilentBand",
+         [](Stored& s) {
+             s.options.gapOnBars = 2;
+             s.options.gapOffBars = 2;
+             s.options.bandSilentInGaps = true;
+         },
+         "ClickGap.2,2"},
         {"TrainerStepBars.4", [](Stored& s) { s.trainerBars = 4; }},
         {"LeftHanded", [](Stored& s) { s.leftHanded = true; }},
     };
@@ -83,6 +96,10 @@ TEST(PracticeClickMenu, EachEntryStoresItsSettingAndNothingElse) {
         MenuFixture fixture;
         Stored expected = stored(fixture.click);
         c.expect(expected);
+        if (c.before != nullptr) {
+            fixture.action(QString::fromLatin1(c.before))->trigger();
+            fixture.settle();
+        }
         QAction* entry = fixture.action(QString::fromLatin1(c.entry));
         ASSERT_NE(entry, nullptr);
         entry->trigger();
