@@ -9,6 +9,7 @@
 _quintavo_cli_options() {
     case $1 in
         list) echo "--genre --names" ;;
+        show) echo "--left-handed" ;;
         export) echo "--tempo --no-count-in --fill --bars -o --accent --subdivision --click-sound --click-level --gap --random-mute --silent-band" ;;
         render) echo "--tempo --no-count-in --fill --bars --minutes -o --accent --subdivision --click-sound --click-level --gap --random-mute --silent-band" ;;
         play) echo "--tempo --no-count-in --fill --bars --minutes --mute --audio-driver --audio-device --accent --subdivision --click-sound --click-level --gap --random-mute --silent-band" ;;
@@ -55,7 +56,7 @@ _quintavo_cli() {
             return
             ;;
         --click-sound)
-            mapfile -t COMPREPLY < <(compgen -W "click woodblock cowbell hihat" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "click woodblock cowbell hihat count" -- "$cur")
             return
             ;;
         --grid)

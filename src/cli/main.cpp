@@ -7,6 +7,7 @@
 #include "ExportCommand.h"
 #include "GroovesCommand.h"
 #include "JournalCommand.h"
+#include "KitText.h"
 #include "journal/PracticeJournal.h"
 #include "PlayCommand.h"
 #include "PlaybackOptions.h"
@@ -16,6 +17,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/Console.h"
 #include "platform/KeyValueStore.h"
+#include "practice/ClickSettings.h"
 #include "sound/AudioPlayback.h"
 #include "sound/LibraryVersions.h"
 #include "sound/SynthesisThreads.h"
@@ -37,7 +39,10 @@ Commands:
                              time signature, difficulty, fills
                              (G: a genre or sub-genre, by name or identifier; --names: only
                              the names, one a line, as other commands take them)
-  show PATTERN               one pattern's details
+  show PATTERN [--left-handed]
+                             one pattern's details, with its kit from the throne and which
+                             limb plays what (--left-handed: the mirrored kit; default the
+                             stored setting)
   export PATTERN [options] -o FILE.mid
                              write exactly the MIDI file that playback would play
                              (-o - writes it to standard output)
@@ -92,7 +97,8 @@ Options:
   --accent                   accent the first beat, and each group's first in odd meters
   --subdivision S            click quarter, eighths, triplets, sixteenths or groups (the
                              meter's groups: 7/8 as 2+2+3)
-  --click-sound S            click, woodblock, cowbell or hihat
+  --click-sound S            click, woodblock, cowbell, hihat or count (the beats spoken:
+                             "one, two, three", each group afresh in odd meters)
   --click-level PCT          the click's level, 10 to 100 % (the kit's stays)
   --gap ON,OFF               ON bars with the click, then OFF bars without
   --random-mute PCT[:SEED]   mute PCT % (10 to 50) of the beats at random; the same seed
@@ -118,7 +124,7 @@ score, the performance could not be read), 2 the command line was wrong, 130 a
 render was interrupted.
 )";
 
-int showPattern(const QString& name) {
+int showPattern(const QString& name, bool leftHanded) {
     const cli::NamedPattern named = cli::patternOrGroove(GrooveStore(GrooveStore::standardFolder()), name);
     if (!named.pattern)
         return cli::report(cli::usageError, named.error);
@@ -138,6 +144,7 @@ int showPattern(const QString& name) {
                     .arg(pattern->midi.bassLoopBars > 0
                              ? QStringLiteral("%1 bars").arg(pattern->midi.bassLoopBars)
                              : QStringLiteral("none")));
+    consoleLine(cli::kitText(*pattern, leftHanded));
     if (!pattern->info.isEmpty())
         consoleLine(pattern->info);
     return cli::succeeded;
@@ -218,9 +225,15 @@ int main(int argc, char** argv) {
         return cli::succeeded;
     }
     if (command == QLatin1String("show")) {
-        if (arguments.size() != 1)
-            return cli::report(cli::usageError, QStringLiteral("show takes one pattern name"));
-        return showPattern(arguments.first());
+        bool leftHanded = arguments.removeAll(QStringLiteral("--left-handed")) > 0;
+        if (arguments.size() != 1 || arguments.first().startsWith(QLatin1String("--")))
+            return cli::report(cli::usageError, QStringLiteral("show takes one pattern name and --left-handed"));
+        // Without the option, the kit is the drummer's own, as the program shows it.
+        if (!leftHanded) {
+            KeyValueStore settings(KeyValueStore::standardFilePath());
+            leftHanded = ClickSettings(settings).isLeftHanded();
+        }
+        return showPattern(arguments.first(), leftHanded);
     }
     if (command == QLatin1String("export"))
         return runPlaybackCommand(PlaybackOptions::Command::exportMidi, rawArguments);

@@ -5,6 +5,10 @@
 #include "ui_FillViewController.h"
 
 #include "lesson/IdleTimer.h"
+#include "lesson/PracticeClickView.h"
+#include "catalogue/NotationPictureNames.h"
+#include "platform/KeyValueStore.h"
+#include "practice/ClickSettings.h"
 #include "lesson/ImageView.h"
 #include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
@@ -169,7 +173,24 @@ void FillViewController::viewDidLoad() {
     ui->playerToolbar->setAutoFillBackground(true);
     for (int index = 0; index < mutedChannelCount; ++index)
         muteButton(index)->setMinimumHeight(34);
-    switchStrip = PlayerBarLook::arrange(ui->controlsArea, {barsSegmentedControl, ui->tempoStackView},
+    practiceClickButton = new QToolButton(ui->controlsArea);
+    practiceClickButton->setObjectName(QStringLiteral("practiceClickButton"));
+    practiceClickButton->setText(tr("Practice"));
+    practiceClickButton->setToolTip(tr("Practice: shape the click, leave bars out, play left-handed"));
+    practiceClickButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    practiceClickButton->setFocusPolicy(Qt::TabFocus);
+    practiceClickButton->setMinimumSize(80, 34);
+    practiceClickButton->setVisible(services.settings != nullptr);
+    connect(practiceClickButton, &QToolButton::clicked, this, &FillViewController::showPracticeClickPopup);
+    if (services.settings != nullptr)
+        connect(services.settings, &KeyValueStore::valueChanged, this, [this](const QString& key) {
+            // A left-handed drummer reads the stickings the other way round.
+            if (key == ClickSettings::leftHandedKey() && pattern) {
+                loadNotationImage();
+                pagingScrollView->layoutPages();
+            }
+        });
+    switchStrip = PlayerBarLook::arrange(ui->controlsArea, {barsSegmentedControl, ui->tempoStackView, practiceClickButton},
                                          {{lhButton, tr("LH")},
                                           {lfButton, tr("LF")},
                                           {rfButton, tr("RF")},
@@ -179,6 +200,15 @@ void FillViewController::viewDidLoad() {
         segmentButton(segment)->setMinimumSize(64, 34);
     applyAppearance();
     practiceTimerLabel->hide();
+}
+
+bool FillViewController::isLeftHanded() const {
+    return services.settings != nullptr && ClickSettings(*services.settings).isLeftHanded();
+}
+
+void FillViewController::showPracticeClickPopup() {
+    if (services.settings != nullptr)
+        PracticeClickView::present(this, practiceClickButton, *services.settings);
 }
 
 void FillViewController::applyAppearance() {
@@ -255,7 +285,8 @@ void FillViewController::setUserTempo(qint64 beatsPerMinute) {
 void FillViewController::loadNotationImage() {
     if (!pattern)
         return;
-    const std::optional<QString> path = Bundle::pathForResource(pattern->fullName(), QStringLiteral("png"));
+    const std::optional<QString> path =
+        Bundle::pathForResource(notationPictureName(pattern->fullName(), isLeftHanded()), QStringLiteral("png"));
     if (!path)
         return;
     const QImage picture(*path);
@@ -284,7 +315,7 @@ QWidget* FillViewController::viewForPage(PagingScrollView* pagingView, int page)
     auto* pageView = new QWidget;
     pageView->setGeometry(0, 0, size.width(), size.height());
 
-    const QString name = FillsDisplay::fillPictureName(*pattern, page);
+    const QString name = notationPictureName(FillsDisplay::fillPictureName(*pattern, page), isLeftHanded());
     const std::optional<QString> path = Bundle::pathForResource(name, QStringLiteral("png"));
     const QImage picture = path ? QImage(*path) : QImage();
     if (picture.isNull())

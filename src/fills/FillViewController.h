@@ -45,7 +45,8 @@ class PlayerCommands;
 // PracticePlayer plays the fills form of the practice file (the groove
 // repeats and the chosen fill ends every cycle); a marker runs over the
 // groove during the groove units and over the fill's page during the fill.
-// It shows no kit and has no practice aids. Main thread only.
+// It shows no kit and has no timer or trainer; the "Practice" popup shapes
+// its click as it does the lesson's. Main thread only.
 class FillViewController : public Screen, public PagingScrollViewDelegate {
     Q_OBJECT
 
@@ -72,6 +73,8 @@ public:
     void stopFillPlayback();
 
     void muteUnmuteChannels(int channel);
+    // The lesson screen's "Practice" popup, over this player.
+    void showPracticeClickPopup();
 
     // The eight commands: Space, Ctrl+=, Ctrl+-, Ctrl+1 … Ctrl+4, Ctrl+6.
     PlayerCommands& commands() const { return *screenCommands; }
@@ -110,6 +113,9 @@ public:
     PlaybackProgressView* mainPlaybackProgressView = nullptr;
     PageControl* fillsPageControl = nullptr;
     QLabel* practiceTimerLabel = nullptr;
+    // Opens the "Practice" popup (the click's shape, gaps, left hand); shown
+    // only with a settings store to keep them in.
+    QToolButton* practiceClickButton = nullptr;
 
 signals:
     // Playback started (true) or stopped (false).
@@ -128,6 +134,7 @@ private:
     // One fill page on (+1) or back (-1), within the fills.
     void turnPage(int step);
     void loadNotationImage();
+    bool isLeftHanded() const;
     void applyAppearance();
     void placeMainMarker();
     void setMarkers(double completion);

@@ -22,6 +22,7 @@
 #include "platform/Console.h"
 #include "platform/KeyValueStore.h"
 #include "practice/ClickSettings.h"
+#include "catalogue/NotationPictureNames.h"
 #include "platform/widgets/Appearance.h"
 #include "platform/widgets/Hud.h"
 #include "platform/widgets/Localization.h"
@@ -61,8 +62,6 @@ constexpr int timerPopupWidth = 160;
 constexpr int timerPopupHeight = 200;
 constexpr int tempoPopupWidth = 220;
 constexpr int tempoPopupHeight = 260;
-constexpr int clickPopupWidth = 340;
-constexpr int clickPopupHeight = 330;
 constexpr int badgeSide = 22;
 
 const Pattern& firstPattern() {
@@ -162,8 +161,11 @@ void LessonViewController::viewDidLoad() {
     ui->practiceClickButton->setVisible(services.settings != nullptr);
     if (services.settings != nullptr)
         connect(services.settings, &KeyValueStore::valueChanged, this, [this](const QString& key) {
-            if (key == QLatin1String("leftHanded"))
+            if (key == ClickSettings::leftHandedKey()) {
                 applyHandedness();
+                // Stickings read the other way round too.
+                loadNotationImage();
+            }
         });
     videoPane = new LessonVideoPane(
         {videoContainerView, fullscreenVideoContainerView, fullscreenTransitionOverlayView, showVideoButton}, store,
@@ -342,7 +344,8 @@ void LessonViewController::setNotationPicture(const QString& patternIdentifier, 
 }
 
 void LessonViewController::loadNotationImage() {
-    const std::optional<QString> path = Bundle::pathForResource(pattern.fullName(), QStringLiteral("png"));
+    const std::optional<QString> path =
+        Bundle::pathForResource(notationPictureName(pattern.fullName(), isLeftHanded()), QStringLiteral("png"));
     QImage picture = path ? QImage(*path) : QImage();
     if (!path && givenPicture.first == pattern.identifier)
         picture = givenPicture.second;
@@ -569,7 +572,7 @@ void LessonViewController::applyHandedness() {
 void LessonViewController::showPracticeClickPopup(QWidget* anchor) {
     if (services.settings == nullptr)
         return;
-    presentPracticePopup(anchor, new PracticeClickView(*services.settings), clickPopupWidth, clickPopupHeight);
+    PracticeClickView::present(this, anchor, *services.settings);
 }
 
 void LessonViewController::presentPracticePopup(QWidget* anchor, Screen* popup, int width, int height) {

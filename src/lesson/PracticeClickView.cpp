@@ -36,10 +36,9 @@ QComboBox* choices(const QStringList& names, const QStringList& titles) {
 } // namespace
 
 PracticeClickView::PracticeClickView(KeyValueStore& keyValues, QWidget* parent)
-    : Screen(parent), settings(keyValues), accent(new QCheckBox(tr("Accent the first beat"))),
-      subdivision(choices(ClickOptions::subdivisionNames(),
-                          {tr("Quarters"), tr("Eighths"), tr("Triplets"), tr("Sixteenths"), tr("Meter groups")})),
-      sound(choices(ClickOptions::soundNames(), {tr("Click"), tr("Woodblock"), tr("Cowbell"), tr("Hi-hat tick")})),
+    : Screen(parent), watch(new ClickSettingsWatch(keyValues, this)), settings(keyValues), accent(new QCheckBox(tr("Accent the first beat"))),
+      subdivision(choices(ClickOptions::subdivisionNames(), subdivisionTitles())),
+      sound(choices(ClickOptions::soundNames(), soundTitles())),
       level(new Stepper), levelLabel(new QLabel), gapOn(new Stepper), gapOff(new Stepper), gapLabel(new QLabel),
       bandSilent(new QCheckBox(tr("Band rests too"))), randomMute(new Stepper),
       muteUnit(choices({QStringLiteral("beats"), QStringLiteral("bars")}, {tr("of beats"), tr("of bars")})),
@@ -57,6 +56,7 @@ PracticeClickView::PracticeClickView(KeyValueStore& keyValues, QWidget* parent)
     level->setStep(10);
     gapOn->setRange(0, ClickOptions::maximumGapBars);
     gapOff->setRange(1, ClickOptions::maximumGapBars);
+    gapOff->setValue(2);
     randomMute->setRange(0, ClickOptions::maximumRandomMutePercent);
     randomMute->setStep(10);
     trainerBars->setRange(0, static_cast<int>(ClickSettings::maximumTrainerStepBars));
@@ -91,18 +91,7 @@ PracticeClickView::PracticeClickView(KeyValueStore& keyValues, QWidget* parent)
     layout->addWidget(problem);
     layout->addStretch(1);
 
-    const ClickOptions options = settings.options();
-    accent->setChecked(options.accent);
-    subdivision->setCurrentIndex(subdivision->findData(ClickOptions::name(options.subdivision)));
-    sound->setCurrentIndex(sound->findData(ClickOptions::name(options.sound)));
-    level->setValue(options.levelPercent);
-    gapOn->setValue(options.hasGap() ? options.gapOnBars : 0);
-    gapOff->setValue(options.hasGap() ? options.gapOffBars : 2);
-    bandSilent->setChecked(options.bandSilentInGaps);
-    randomMute->setValue(options.randomMutePercent);
-    muteUnit->setCurrentIndex(muteUnit->findData(ClickOptions::name(options.randomMuteUnit)));
-    trainerBars->setValue(static_cast<int>(settings.trainerStepBars()));
-    leftHanded->setChecked(settings.isLeftHanded());
+    showStored();
 
     for (QCheckBox* box : {accent, bandSilent})
         connect(box, &QCheckBox::toggled, this, [this] { store(); });
@@ -115,7 +104,52 @@ PracticeClickView::PracticeClickView(KeyValueStore& keyValues, QWidget* parent)
         showValues();
     });
     connect(leftHanded, &QCheckBox::toggled, this, [this](bool on) { settings.setLeftHanded(on); });
+    // The menu bar shapes the same settings: the popup follows it while open.
+    connect(watch, &ClickSettingsWatch::optionsChanged, this, [this] { showStored(); });
+    connect(watch, &ClickSettingsWatch::trainerStepBarsChanged, this, [this] { showStored(); });
+    connect(watch, &ClickSettingsWatch::leftHandedChanged, this, [this] { showStored(); });
     showValues();
+}
+
+void PracticeClickView::showStored() {
+    const ClickOptions options = settings.options();
+    const QList<QWidget*> controls{accent, subdivision, sound,     level,       gapOn,     gapOff,
+                                   bandSilent, randomMute, muteUnit, trainerBars, leftHanded};
+    // Showing the store is not a change to store again.
+    for (QWidget* control : controls)
+        control->blockSignals(true);
+    accent->setChecked(options.accent);
+    subdivision->setCurrentIndex(subdivision->findData(ClickOptions::name(options.subdivision)));
+    sound->setCurrentIndex(sound->findData(ClickOptions::name(options.sound)));
+    level->setValue(options.levelPercent);
+    gapOn->setValue(options.hasGap() ? options.gapOnBars : 0);
+    // Without a gap the "off" bars keep what was last shown, ready for when
+    // it comes back.
+    if (options.hasGap())
+        gapOff->setValue(options.gapOffBars);
+    bandSilent->setChecked(options.bandSilentInGaps);
+    randomMute->setValue(options.randomMutePercent);
+    muteUnit->setCurrentIndex(muteUnit->findData(ClickOptions::name(options.randomMuteUnit)));
+    trainerBars->setValue(static_cast<int>(settings.trainerStepBars()));
+    leftHanded->setChecked(settings.isLeftHanded());
+    for (QWidget* control : controls)
+        control->blockSignals(false);
+    showValues();
+}
+
+PracticeClickView* PracticeClickView::present(Screen* screen, QWidget* anchor, KeyValueStore& store) {
+    auto* popup = new PracticeClickView(store);
+    popup->setPreferredContentSize(preferredSize);
+    screen->presentPopover(popup, {anchor != nullptr ? anchor : screen, std::nullopt});
+    return popup;
+}
+
+QStringList PracticeClickView::subdivisionTitles() {
+    return {tr("Quarters"), tr("Eighths"), tr("Triplets"), tr("Sixteenths"), tr("Meter groups")};
+}
+
+QStringList PracticeClickView::soundTitles() {
+    return {tr("Click"), tr("Woodblock"), tr("Cowbell"), tr("Hi-hat tick"), tr("Spoken count")};
 }
 
 QString PracticeClickView::gapText(int onBars, int offBars) {

@@ -160,7 +160,22 @@ private:
                 break;
             }
         }
+        if (source.leftHanded)
+            for (QString& line : lines)
+                line = swappedHands(line);
         return lines;
+    }
+
+    static QString swappedHands(QString line) {
+        for (QChar& letter : line) {
+            const char16_t swapped = letter == u'R'   ? u'L'
+                                     : letter == u'L' ? u'R'
+                                     : letter == u'r' ? u'l'
+                                     : letter == u'l' ? u'r'
+                                                      : letter.unicode();
+            letter = QChar(swapped);
+        }
+        return line;
     }
 
     // Where a pattern opens the hi-hat, the next stick stroke on the closed

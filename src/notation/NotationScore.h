@@ -70,6 +70,10 @@ struct NotationSource {
     // Rudiments and coordination exercises show the hand of every stroke;
     // other lessons only where their "stick" line names one.
     bool fullSticking = false;
+    // For a left-handed drummer the sticking reads the other way round: the
+    // snare hand of the written part is the right hand on a mirrored kit, so
+    // every R is an L and every L an R.
+    bool leftHanded = false;
 };
 
 std::variant<NotationScore, Diagnostics> notationScore(const NotationSource& source);

@@ -20,7 +20,7 @@ const QString randomMuteKey = QStringLiteral("clickRandomMutePercent");
 const QString randomMuteUnitKey = QStringLiteral("clickRandomMuteUnit");
 const QString randomMuteSeedKey = QStringLiteral("clickRandomMuteSeed");
 const QString trainerBarsKey = QStringLiteral("practiceTempoIntervalBars");
-const QString leftHandedKey = QStringLiteral("leftHanded");
+const QString leftHandKey = QStringLiteral("leftHanded");
 
 void fallBack(const QString& key, const QVariant& stored, const QString& reason) {
     consoleLine(QStringLiteral("❌ Stored %1 %2 is not one this version plays (%3); using the default.")
@@ -48,12 +48,20 @@ qint64 integer(const KeyValueStore& store, const QString& key, qint64 fallback) 
 const QStringList& ClickSettings::keys() {
     static const QStringList all{accentKey,     subdivisionKey,    soundKey,          levelKey,
                                  gapOnKey,      gapOffKey,         bandSilentKey,     randomMuteKey,
-                                 randomMuteUnitKey, randomMuteSeedKey, trainerBarsKey, leftHandedKey};
+                                 randomMuteUnitKey, randomMuteSeedKey, trainerBarsKey, leftHandKey};
     return all;
 }
 
 bool ClickSettings::isClickKey(const QString& key) {
     return keys().contains(key);
+}
+
+const QString& ClickSettings::trainerStepBarsKey() {
+    return trainerBarsKey;
+}
+
+const QString& ClickSettings::leftHandedKey() {
+    return leftHandKey;
 }
 
 void ClickSettings::registerDefaults() {
@@ -69,7 +77,7 @@ void ClickSettings::registerDefaults() {
     store.registerDefault(randomMuteUnitKey, ClickOptions::name(defaults.randomMuteUnit));
     store.registerDefault(randomMuteSeedKey, static_cast<qint64>(defaults.randomMuteSeed));
     store.registerDefault(trainerBarsKey, 0);
-    store.registerDefault(leftHandedKey, false);
+    store.registerDefault(leftHandKey, false);
 }
 
 ClickOptions ClickSettings::options() const {
@@ -148,11 +156,11 @@ std::optional<QString> ClickSettings::setTrainerStepBars(qint64 bars) {
 }
 
 bool ClickSettings::isLeftHanded() const {
-    return store.boolValue(leftHandedKey);
+    return store.boolValue(leftHandKey);
 }
 
 void ClickSettings::setLeftHanded(bool leftHanded) {
-    store.setBool(leftHandedKey, leftHanded);
+    store.setBool(leftHandKey, leftHanded);
 }
 
 } // namespace quintavo

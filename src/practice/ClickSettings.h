@@ -22,6 +22,8 @@ public:
     // The keys, as the store spells them.
     static const QStringList& keys();
     static bool isClickKey(const QString& key);
+    static const QString& trainerStepBarsKey();
+    static const QString& leftHandedKey();
 
     void registerDefaults();
 

@@ -8,6 +8,7 @@
 #include "ShellKeys.h"
 
 #include "journal/screen/JournalViewController.h"
+#include "lesson/PracticeClickMenu.h"
 
 #include "platform/Console.h"
 #include "platform/DeploymentSettings.h"
@@ -114,6 +115,10 @@ void MainWindow::buildMenus() {
     playMenu = bar->addMenu(tr("&Player"));
     playMenu->setObjectName(bundle + QStringLiteral(".menus.playerMenu"));
     playerSection = addGroup(playMenu, QStringLiteral("Player"));
+
+    // The "Practice" popup's settings, for both players, beside their commands.
+    clickMenu = new PracticeClickMenu(scene->shellContext().store, this);
+    bar->addMenu(clickMenu);
 
     shownMenu = bar->addMenu(tr("&View"));
     shownMenu->setObjectName(QStringLiteral("View"));

@@ -17,7 +17,8 @@ class Screen;
 // The menu bar holds the active lesson's three command lists — the player
 // commands where a File menu would be, the view commands in View, the pattern
 // commands in the Quintavo menu between "About Quintavo" and "Preferences…" —
-// and the Help menu (keyboard shortcuts, guide, About); there are no Edit,
+// the "Practice" menu of the click settings (the same as the players'
+// "Practice" popup), and the Help menu (keyboard shortcuts, guide, About); there are no Edit,
 // Format, Services or Toolbar menus.
 // Any screen's `settings:` reaches the window, which presents the settings.
 class MainWindow : public QMainWindow {
@@ -52,6 +53,7 @@ public:
     QMenu* applicationMenu() const { return appMenu; }
     QMenu* playerMenu() const { return playMenu; }
     QMenu* viewMenu() const { return shownMenu; }
+    QMenu* practiceMenu() const { return clickMenu; }
     QMenu* helpMenu() const { return aidMenu; }
 
     // Messages that matter, above the root screen until the user closes them.
@@ -74,6 +76,7 @@ private:
     QMenu* appMenu = nullptr;
     QMenu* playMenu = nullptr;
     QMenu* shownMenu = nullptr;
+    QMenu* clickMenu = nullptr;
     QMenu* aidMenu = nullptr;
     QAction* patternSection = nullptr;
     QAction* preferencesSection = nullptr;

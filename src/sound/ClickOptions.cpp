@@ -43,11 +43,12 @@ constexpr std::array<std::pair<ClickOptions::Subdivision, const char*>, 5> subdi
     {ClickOptions::Subdivision::meterGroups, "groups"},
 }};
 
-constexpr std::array<std::pair<ClickOptions::Sound, const char*>, 4> soundTable{{
+constexpr std::array<std::pair<ClickOptions::Sound, const char*>, 5> soundTable{{
     {ClickOptions::Sound::click, "click"},
     {ClickOptions::Sound::woodblock, "woodblock"},
     {ClickOptions::Sound::cowbell, "cowbell"},
     {ClickOptions::Sound::hiHatTick, "hihat"},
+    {ClickOptions::Sound::spokenCount, "count"},
 }};
 
 constexpr std::array<std::pair<ClickOptions::MuteUnit, const char*>, 2> muteUnitTable{{
@@ -131,6 +132,8 @@ int clickNote(const ClickOptions& options) {
         return 56;
     case ClickOptions::Sound::hiHatTick:
         return 42;
+    case ClickOptions::Sound::spokenCount:
+        return spokenCountNote(1);
     case ClickOptions::Sound::click:
         break;
     }

@@ -15,7 +15,7 @@ namespace quintavo {
 // same bytes as ever.
 struct ClickOptions {
     enum class Subdivision { quarters, eighths, triplets, sixteenths, meterGroups };
-    enum class Sound { click, woodblock, cowbell, hiHatTick };
+    enum class Sound { click, woodblock, cowbell, hiHatTick, spokenCount };
     enum class MuteUnit { beats, bars };
 
     // Louder first beat of the bar, and of each group in odd meters.
@@ -66,6 +66,16 @@ struct ClickOptions {
 // note 37; shaped with accents or subdivisions it moves to the same sound's
 // twin that answers velocity.
 int clickNote(const ClickOptions& options);
+
+// The spoken count says "one" to "twelve" on these notes; a count beyond
+// twelve (there is no such bar in the catalogue) says "twelve". Between the
+// counted beats the subdivisions tick on the click's velocity twin.
+inline constexpr int firstSpokenCountNote = 81;
+inline constexpr int lastSpokenCount = 12;
+inline constexpr int spokenCountOffBeatNote = 76;
+constexpr int spokenCountNote(qint64 count) {
+    return firstSpokenCountNote - 1 + static_cast<int>(count < 1 ? 1 : count > lastSpokenCount ? lastSpokenCount : count);
+}
 
 // Which clicks of which bar sound, for one meter: the generator writes it,
 // and scoring asks it which beats the drummer played without a click.

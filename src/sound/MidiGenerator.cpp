@@ -239,18 +239,34 @@ public:
         }
         if (unequalGroups)
             accentTicks = groupTicks;
-        const auto add = [&](qint64 tick, bool onBeat) {
+        const bool spoken = options.sound == ClickOptions::Sound::spokenCount;
+        // What the spoken count says on a tick that starts a beat or a group:
+        // the beats of the bar in order, or, in an odd metre counted in its
+        // own beats (7/8 as 2+2+3), each group afresh: "one two, one two,
+        // one two three". Between them the click's twin ticks softly.
+        const auto countAt = [&](qint64 tick) {
+            if (!unequalGroups || plan.ticksPerGroupUnit() != ticksPerQuarter)
+                return tick / ticksPerQuarter + 1;
+            qint64 count = tick / ticksPerQuarter + 1;
+            for (const qint64 start : groupTicks)
+                if (start <= tick)
+                    count = (tick - start) / ticksPerQuarter + 1;
+            return count;
+        };
+        const auto add = [&](qint64 tick, bool onBeat, qint64 count) {
             const bool accented =
                 options.accent && std::find(accentTicks.begin(), accentTicks.end(), tick) != accentTicks.end();
-            clicks.push_back({tick, accented ? accentVelocity : onBeat ? beatVelocity : offBeatVelocity});
+            const int key = spoken ? (onBeat ? spokenCountNote(count) : spokenCountOffBeatNote) : note;
+            clicks.push_back({tick, accented ? accentVelocity : onBeat ? beatVelocity : offBeatVelocity, key});
         };
         if (options.subdivision == ClickOptions::Subdivision::meterGroups) {
+            qint64 group = 0;
             for (const qint64 tick : groupTicks)
-                add(tick, true);
+                add(tick, true, ++group);
         } else {
             const qint64 step = ticksPerQuarter / notesPerBeat(options.subdivision);
             for (qint64 tick = 0; tick < barTicks; tick += step)
-                add(tick, tick % ticksPerQuarter == 0);
+                add(tick, tick % ticksPerQuarter == 0, countAt(tick));
         }
         ends = barTicks;
         everyBeat = plan.beatsPerBar() >= 64 ? ~quint64{0} : (quint64{1} << plan.beatsPerBar()) - 1;
@@ -259,37 +275,47 @@ public:
     // The count-in bar: every click, the band playing.
     QByteArray countIn() const { return render(0, 0); }
 
-    // Decides every body bar once: which rendering it copies.
+    // Decides every body bar once: which rendering it copies. One pass, each
+    // bar's silent beats drawn once, the rendering found by index.
     qint64 bodySize() {
-        std::vector<quint64> silent(static_cast<std::size_t>(std::max<qint64>(bodyBars, 0)));
-        for (qint64 bar = 0; bar < bodyBars; ++bar)
-            silent[static_cast<std::size_t>(bar)] = plan.silentBeats(bar);
-        const auto bandSilent = [&](qint64 bar) {
-            return plan.options().bandSilentInGaps && silent[static_cast<std::size_t>(bar)] == everyBeat;
-        };
-        bars.clear();
-        bars.reserve(silent.size());
+        const qint64 count = std::max<qint64>(bodyBars, 0);
+        kinds.assign(static_cast<std::size_t>(count), 0);
+        const bool restsWithClick = plan.options().bandSilentInGaps;
+        const auto bandSilent = [&](quint64 silent) { return restsWithClick && silent == everyBeat; };
         qint64 size = 0;
-        for (qint64 bar = 0; bar < bodyBars; ++bar) {
+        quint64 current = count > 0 ? plan.silentBeats(0) : 0;
+        for (qint64 bar = 0; bar < count; ++bar) {
+            const bool last = bar + 1 >= count;
+            const quint64 next = last ? current : plan.silentBeats(bar + 1);
             int change = 0;
-            if (bar + 1 < bodyBars && bandSilent(bar + 1) != bandSilent(bar))
-                change = bandSilent(bar + 1) ? 1 : 2;
-            const QByteArray& bytes = rendering(silent[static_cast<std::size_t>(bar)], change);
-            bars.push_back(&bytes);
-            size += bytes.size();
+            if (!last && bandSilent(next) != bandSilent(current))
+                change = bandSilent(next) ? 1 : 2;
+            const int kind = kindOf(current, change);
+            kinds[static_cast<std::size_t>(bar)] = kind;
+            size += renderings[static_cast<std::size_t>(kind)].size();
+            current = next;
         }
         return size;
     }
 
+    // Runs of the same bar (a gap's silent bars, the clicked bars between
+    // random mutes) are one copy that doubles, not one copy a bar.
     void writeBody(ByteWriter& out) const {
-        for (const QByteArray* bar : bars)
-            out.put(*bar);
+        std::size_t bar = 0;
+        while (bar < kinds.size()) {
+            std::size_t run = bar + 1;
+            while (run < kinds.size() && kinds[run] == kinds[bar])
+                ++run;
+            out.putRepeated(renderings[static_cast<std::size_t>(kinds[bar])], static_cast<qint64>(run - bar));
+            bar = run;
+        }
     }
 
 private:
     struct Click {
         qint64 tick;
         int velocity;
+        int note;
     };
 
     static constexpr qint64 ticksPerQuarter = 480;
@@ -314,18 +340,33 @@ private:
     }
 
     // A bar's rendering by its silent beats and what the band does at its
-    // end (0 stays, 1 falls silent, 2 comes back); references stay valid as
-    // the map grows.
-    const QByteArray& rendering(quint64 silent, int change) {
+    // end (0 stays, 1 falls silent, 2 comes back), rendered on first use. A
+    // bar of up to 16 beats finds it in a flat table, longer ones in a map.
+    int kindOf(quint64 silent, int change) {
+        if (plan.beatsPerBar() <= maximumTabledBeats) {
+            const std::size_t slot = static_cast<std::size_t>(silent) * 3 + static_cast<std::size_t>(change);
+            if (table.empty())
+                table.assign((std::size_t{1} << plan.beatsPerBar()) * 3, -1);
+            if (table[slot] < 0)
+                table[slot] = addRendering(silent, change);
+            return table[slot];
+        }
         const std::pair<quint64, int> key{silent, change};
-        auto found = rendered.find(key);
-        if (found == rendered.end())
-            found = rendered.emplace(key, render(silent, change)).first;
+        auto found = kindsByKey.find(key);
+        if (found == kindsByKey.end())
+            found = kindsByKey.emplace(key, addRendering(silent, change)).first;
         return found->second;
+    }
+
+    int addRendering(quint64 silent, int change) {
+        renderings.push_back(render(silent, change));
+        return static_cast<int>(renderings.size() - 1);
     }
 
     QByteArray render(quint64 silentBeats, int bandChange) const {
         QByteArray bytes;
+        // Two events a click and the band's six, at most 4 + 3 bytes each.
+        bytes.reserve(static_cast<qsizetype>(clicks.size() * 2 + 6) * 7);
         qint64 now = 0;
         const auto event = [&](qint64 tick, int status, int first, int second) {
             putVariableLength(bytes, tick - now);
@@ -339,10 +380,10 @@ private:
             const qint64 beat = click.tick / ticksPerQuarter;
             const bool silent = beat < 64 && (silentBeats >> beat & 1U) != 0;
             const qint64 release = i + 1 < clicks.size() ? clicks[i + 1].tick : ends;
-            event(click.tick, 0x94, note, silent ? 0 : click.velocity);
+            event(click.tick, 0x94, click.note, silent ? 0 : click.velocity);
             if (bandChange != 0 && release == ends)
                 writeBandLevel(event, ends - bandChangeBeforeBarLine, bandChange == 1 ? 0 : 127);
-            event(release, 0x94, note, 0);
+            event(release, 0x94, click.note, 0);
         }
         return bytes;
     }
@@ -371,8 +412,11 @@ private:
     qint64 ends = 0;
     std::vector<Click> clicks;
     quint64 everyBeat = 0;
-    std::map<std::pair<quint64, int>, QByteArray> rendered;
-    std::vector<const QByteArray*> bars;
+    static constexpr qint64 maximumTabledBeats = 16;
+    std::vector<QByteArray> renderings;
+    std::vector<int> table;
+    std::map<std::pair<quint64, int>, int> kindsByKey;
+    std::vector<int> kinds;
 };
 
 } // namespace

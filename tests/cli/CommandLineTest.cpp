@@ -3,6 +3,8 @@
 #include "JackDummyServer.h"
 #include "MidiExport.h"
 #include "catalogue/DataStore.h"
+#include "platform/KeyValueStore.h"
+#include "practice/ClickSettings.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -268,6 +271,56 @@ TEST_F(CommandLine, AcceptsPatternNamesAsListed) {
     const Outcome exported =
         run({QStringLiteral("export"), listed, QStringLiteral("-o"), outputFile(QStringLiteral("a.mid"))});
     EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+}
+
+// `show` draws the kit as the drummer sees it from the throne and says which
+// limb plays which piece; a left-handed drummer (the option, or the stored
+// setting the program keeps) gets the mirror image: the pieces in the other
+// order and each lane played by the other limb.
+TEST_F(CommandLine, ShowMirrorsTheKitForLeftHandedDrummers) {
+    QTemporaryDir settingsFolder;
+    const QString settingsFile = settingsFolder.filePath(QStringLiteral("settings.json"));
+    environment.insert(QStringLiteral("QUINTAVO_SETTINGS_FILE"), settingsFile);
+    const QString name = realPattern().name();
+    const auto kit = [](const QString& out) {
+        const QStringList lines = out.split(QLatin1Char('\n'));
+        const QStringList kitLines = lines.filter(QRegularExpression(QStringLiteral("^(kit|limbs): ")));
+        return kitLines.size() == 2 ? kitLines : QStringList{QString(), QString()};
+    };
+    const QStringList right = kit(run({QStringLiteral("show"), name}).out);
+    ASSERT_TRUE(right[0].startsWith(QStringLiteral("kit:            right-handed, from the throne left to right: ")))
+        << right[0].toStdString();
+    const QStringList rightPieces = right[0].section(QStringLiteral(": "), -1).split(QStringLiteral(", "));
+    ASSERT_GE(rightPieces.size(), 3) << right[0].toStdString();
+    EXPECT_EQ(rightPieces.first(), QStringLiteral("hi-hat"));
+    EXPECT_TRUE(right[1].contains(QStringLiteral("left hand: snare"))) << right[1].toStdString();
+
+    QStringList mirrored = rightPieces;
+    std::reverse(mirrored.begin(), mirrored.end());
+    QString swappedLimbs = right[1];
+    swappedLimbs.replace(QStringLiteral("left "), QStringLiteral("LEFT ")).replace(QStringLiteral("right "), QStringLiteral("left "))
+        .replace(QStringLiteral("LEFT "), QStringLiteral("right "));
+    const QStringList optionLeft = kit(run({QStringLiteral("show"), name, QStringLiteral("--left-handed")}).out);
+    EXPECT_EQ(optionLeft[0], QStringLiteral("kit:            left-handed, from the throne left to right: ") +
+                                 mirrored.join(QStringLiteral(", ")));
+    // The same limbs, each lane with the other limb's name, in the order
+    // left hand, left foot, right foot, right hand.
+    QStringList leftParts = optionLeft[1].mid(16).split(QStringLiteral("; "));
+    QStringList expectedParts = swappedLimbs.mid(16).split(QStringLiteral("; "));
+    std::sort(leftParts.begin(), leftParts.end());
+    std::sort(expectedParts.begin(), expectedParts.end());
+    EXPECT_EQ(leftParts, expectedParts) << optionLeft[1].toStdString();
+
+    {
+        KeyValueStore stored(settingsFile);
+        ClickSettings(stored).setLeftHanded(true);
+    }
+    EXPECT_EQ(kit(run({QStringLiteral("show"), name}).out), optionLeft);
+
+    const Outcome wrong = run({QStringLiteral("show"), name, QStringLiteral("--right-handed")});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("show takes one pattern name and --left-handed")))
+        << wrong.err.toStdString();
 }
 
 // One rule for every command that writes a file: links are written through

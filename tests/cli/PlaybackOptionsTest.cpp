@@ -84,7 +84,7 @@ TEST(PlaybackOptions, ExplainsEveryMistake) {
         {Command::play, "Rock --random-mute 100", "10 to 50 %"},
         {Command::play, "Rock --random-mute 20:x", "PCT[:SEED]"},
         {Command::play, "Rock --random-mute 20:1:2", "PCT[:SEED]"},
-        {Command::play, "Rock --click-sound gong", "click, woodblock, cowbell, hihat, not \"gong\""},
+        {Command::play, "Rock --click-sound gong", "click, woodblock, cowbell, hihat, count, not \"gong\""},
         {Command::play, "Rock --subdivision quintuplets", "quarter, eighths, triplets, sixteenths, groups"},
         {Command::play, "Rock --click-level 5", "10 to 100"},
         {Command::play, "Rock --silent-band", "needs --gap or --random-mute"},

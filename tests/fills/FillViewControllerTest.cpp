@@ -9,10 +9,14 @@
 #include "lesson/PlayerCommands.h"
 #include "practice/PatternFile.h"
 #include "lesson/PlaybackProgressView.h"
+#include "lesson/PracticeClickView.h"
+#include "practice/ClickSettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -30,8 +34,10 @@ constexpr double tick = 1.0 / 60.0;
 
 class FillViewControllerTest : public testing::Test {
 protected:
-    void open(const Pattern& pattern, qint64 tempo) {
-        screen = std::make_unique<FillViewController>(engine.services(&clock, progress.store.get()));
+    void open(const Pattern& pattern, qint64 tempo, KeyValueStore* settings = nullptr) {
+        PracticeServices services = engine.services(&clock, progress.store.get());
+        services.settings = settings;
+        screen = std::make_unique<FillViewController>(services);
         screen->pattern = pattern;
         screen->setUserTempo(tempo);
         screen->resize(900, 600);
@@ -106,6 +112,35 @@ TEST_F(FillViewControllerTest, PlayingWritesTheChosenFillsCycleAndStopsAgain) {
     EXPECT_FALSE(screen->isPlaybackTimerRunning());
     EXPECT_EQ(screen->playButtonSymbol(), QStringLiteral("play.fill"));
     EXPECT_EQ(command(LessonCommand::playStop)->text(), QStringLiteral("Play"));
+}
+
+// The fills player opens the lesson's "Practice" popup, and what it shapes
+// is what the fills file plays; without a settings store there is no popup.
+TEST_F(FillViewControllerTest, PracticePopupShapesTheFillsFile) {
+    const Pattern& pattern = shippedPatternWithFills(1);
+    open(pattern, 120);
+    EXPECT_FALSE(screen->practiceClickButton->isVisible());
+
+    ClickSettings(*progress.settings).registerDefaults();
+    open(pattern, 120, progress.settings.get());
+    ASSERT_TRUE(screen->practiceClickButton->isVisible());
+    screen->practiceClickButton->click();
+    auto* popup = qobject_cast<PracticeClickView*>(screen->presentedScreen());
+    ASSERT_NE(popup, nullptr);
+    for (auto* box : popup->findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("Accent the first beat"))
+            box->setChecked(true);
+    for (auto* box : popup->findChildren<QComboBox*>())
+        if (const int index = box->findData(QStringLiteral("woodblock")); index >= 0)
+            box->setCurrentIndex(index);
+
+    screen->playButtonAction();
+    ClickOptions shaped;
+    shaped.accent = true;
+    shaped.sound = ClickOptions::Sound::woodblock;
+    const PatternFile::FillsCycle cycle = FillsDisplay::cycleForSegment(pattern, 1);
+    EXPECT_EQ(engine.lastFile, PatternFile::fills(pattern, pattern.fills->at(0), cycle, 120, shaped));
+    EXPECT_NE(engine.lastFile, PatternFile::fills(pattern, pattern.fills->at(0), cycle, 120));
 }
 
 TEST_F(FillViewControllerTest, MarkersMoveOverTheGrooveThenTheFill) {

@@ -86,10 +86,49 @@ TEST(NotationCatalogue, NamesPatternsAndSharedFillsAsTheScreensLookThemUp) {
     EXPECT_EQ(pictureNames(catalogue),
               (QStringList{"Funk-Funk 1", "Funk-Funk 2", "Funk-Funk 3", "Funk-Funk 3 f1", "Funk-Funk f1",
                            "Funk-Funk f2", "Funk-Son Clave 2-3", "Funk-Son Clave 2-3 f1",
-                           "Roll Rudiments-Single Stroke Roll"}));
+                           "Roll Rudiments-Single Stroke Roll", "Roll Rudiments-Single Stroke Roll left"}));
     for (const NotationPicture& picture : catalogue.pictures)
         EXPECT_EQ(picture.source.fullSticking, picture.resourceName.startsWith(QLatin1String("Roll")))
             << qPrintable(picture.resourceName);
+}
+
+QStringList stickingOf(const NotationSource& source) {
+    const auto score = notationScore(source);
+    EXPECT_TRUE(std::holds_alternative<NotationScore>(score));
+    QStringList lines;
+    if (const auto* notation = std::get_if<NotationScore>(&score))
+        for (const Onset& onset : notation->hands)
+            lines.append(onset.sticking.join(QLatin1Char('/')));
+    return lines;
+}
+
+// Only a picture that shows a sticking row has a left-handed twin, and the
+// twin is the same music with every hand the other one, grace notes too.
+TEST(NotationCatalogue, LeftHandedTwinsSwapTheHandsOfTheStickingRow) {
+    const char* stuck = R"(subgenre: 01Roll Rudiments
+pattern: 01Flam Tap
+tempo: 90
+difficulty: 1
+> Flams.
+groove:
+  sn    fxfxfxfx
+  stick RRLLRRLL
+)";
+    ContentSource content;
+    content.directory = QStringLiteral("content");
+    content.genres = {genre("01Funk & Soul", QString::fromUtf8(funk)),
+                      genre("90Rudiments", QString::fromUtf8(stuck))};
+    const NotationCatalogue catalogue = notationCatalogue(content);
+    ASSERT_TRUE(catalogue.diagnostics.isEmpty()) << qPrintable(catalogue.diagnostics.first().text());
+    const QStringList names = pictureNames(catalogue);
+    EXPECT_EQ(names.filter(QStringLiteral(" left")), QStringList{"Roll Rudiments-Flam Tap left"});
+
+    const NotationPicture& right = catalogue.pictures.at(names.indexOf(QStringLiteral("Roll Rudiments-Flam Tap")));
+    const NotationPicture& left = catalogue.pictures.at(names.indexOf(QStringLiteral("Roll Rudiments-Flam Tap left")));
+    EXPECT_FALSE(right.source.leftHanded);
+    EXPECT_TRUE(left.source.leftHanded);
+    EXPECT_EQ(stickingOf(right.source), (QStringList{"lR", "R", "rL", "L", "lR", "R", "rL", "L"}));
+    EXPECT_EQ(stickingOf(left.source), (QStringList{"rL", "L", "lR", "R", "rL", "L", "lR", "R"}));
 }
 
 TEST(NotationCatalogue, MakesNoPicturesFromFaultyContent) {

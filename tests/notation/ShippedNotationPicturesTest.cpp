@@ -1,3 +1,4 @@
+#include "catalogue/NotationPictureNames.h"
 #include "notation/LilyPondWriter.h"
 #include "NotationCatalogue.h"
 #include "notation/NotationPictureFinish.h"
@@ -82,6 +83,30 @@ TEST(ShippedNotationPictures, EveryFillHasItsFillPicture) {
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+// A left-handed drummer sees the twin with the hands swapped where one
+// ships, and the picture itself where the music shows no sticking.
+TEST(ShippedNotationPictures, LeftHandedDrummersSeeTheSwappedStickingWhereThereIsOne) {
+    const NotationCatalogue catalogue =
+        notationCatalogue(QStringLiteral(QUINTAVO_SOURCE_DIR) + QStringLiteral("/content"));
+    int twins = 0;
+    int plain = 0;
+    for (const NotationPicture& picture : catalogue.pictures) {
+        if (picture.source.leftHanded)
+            continue;
+        const QString shown = notationPictureName(picture.resourceName, true);
+        const bool hasTwin = shown == leftHandedPictureName(picture.resourceName);
+        (hasTwin ? twins : plain)++;
+        EXPECT_EQ(notationPictureName(picture.resourceName, false), picture.resourceName);
+        if (!hasTwin) {
+            EXPECT_EQ(shown, picture.resourceName);
+        }
+    }
+    EXPECT_GT(twins, 10);
+    EXPECT_GT(plain, 100);
+    EXPECT_EQ(notationPictureName(QStringLiteral("Roll Rudiments-Single Stroke Roll"), true),
+              QStringLiteral("Roll Rudiments-Single Stroke Roll left"));
 }
 
 // Pixels differ between LilyPond builds, the text it engraves from does not:

@@ -259,7 +259,9 @@ TEST_F(WindowLayout, TheMenuBarHoldsOnlyTheDesignedMenus) {
     QStringList titles;
     for (QAction* menu : bar->actions())
         titles << menu->text().remove(QLatin1Char('&'));
-    EXPECT_EQ(titles, (QStringList{"Quintavo", "Player", "View", "Help"}));
+    // The "Practice" popup's settings have a menu of their own beside the player's.
+    EXPECT_EQ(titles, (QStringList{"Quintavo", "Player", "Practice", "View", "Help"}));
+    EXPECT_EQ(scene->window()->practiceMenu()->objectName(), QStringLiteral("Practice"));
     EXPECT_EQ(scene->window()->playerMenu()->objectName(),
               DeploymentSettings::shared().bundleIdentifier + QStringLiteral(".menus.playerMenu"));
 

@@ -255,6 +255,43 @@ TEST(ClickShape, EachSoundHasItsOwnNote) {
     }
 }
 
+// The spoken count says each beat's number on its beat, each group afresh in
+// an odd meter counted in its own beats, and lets the subdivisions tick
+// softly on the click's twin between the words; the count-in counts too.
+TEST(ClickShape, SpokenCountFollowsTheBarsBeatsAndGroups) {
+    struct Case {
+        qint64 beats;
+        const char* signature;
+        ClickOptions::Subdivision subdivision;
+        std::vector<int> counts; // per click of a bar; 0: a soft tick between the words
+    };
+    using D = ClickOptions::Subdivision;
+    for (const Case& c : std::vector<Case>{{4, "4/4", D::quarters, {1, 2, 3, 4}},
+                                           {7, "7/8", D::quarters, {1, 2, 1, 2, 1, 2, 3}},
+                                           {5, "5/4", D::quarters, {1, 2, 3, 1, 2}},
+                                           {7, "7/4", D::quarters, {1, 2, 3, 4, 1, 2, 3}},
+                                           {2, "6/8", D::quarters, {1, 2}},
+                                           {3, "3/4", D::eighths, {1, 0, 2, 0, 3, 0}},
+                                           {7, "7/8", D::meterGroups, {1, 2, 3}}}) {
+        SCOPED_TRACE(std::string(c.signature) + " " + ClickOptions::name(c.subdivision).toStdString());
+        ClickOptions options;
+        options.sound = ClickOptions::Sound::spokenCount;
+        options.subdivision = c.subdivision;
+        const StandardMidiFile file = read(generate(options, c.beats, QString::fromLatin1(c.signature)));
+        const qint64 bar = c.beats * ticksPerBeat;
+        for (qint64 start : {qint64{0}, bar}) {
+            std::vector<int> counts;
+            for (const Click& click : clicks(file, start, start + bar)) {
+                counts.push_back(click.note == spokenCountOffBeatNote ? 0 : click.note - firstSpokenCountNote + 1);
+                if (click.note == spokenCountOffBeatNote) {
+                    EXPECT_LT(click.velocity, 70);
+                }
+            }
+            EXPECT_EQ(counts, c.counts) << (start == 0 ? "count-in" : "first bar");
+        }
+    }
+}
+
 TEST(ClickShape, LevelScalesTheFamilysExpression) {
     struct Case {
         int family;

@@ -99,7 +99,8 @@ SoundFontRecipe fixtureRecipe() {
             0,
             0,
             {piece(38, 38, 128, 0, 38, "layers in place"), piece(45, 45, 128, 0, 40, "layers moved up"),
-             piece(10, 10, 128, 0, 67, "tone moved down"), piece(60, 62, 0, 3, 72, "lead range")}}}};
+             piece(10, 10, 128, 0, 67, "tone moved down"), piece(60, 62, 0, 3, 72, "lead range")}}},
+        {}};
 }
 
 TEST(SoundFontFormat, ParsingWhatTheWriterWroteGivesTheSameFont) {
@@ -246,7 +247,7 @@ TEST(SoundFontBuilder, NamesThePieceItCannotBuild) {
     };
     for (const Case& c : cases) {
         try {
-            buildSoundFont(source, SoundFontRecipe{{}, {PresetRecipe{"Built", 0, 0, c.pieces}}});
+            buildSoundFont(source, SoundFontRecipe{{}, {PresetRecipe{"Built", 0, 0, c.pieces}}, {}});
             ADD_FAILURE() << c.message << ": built";
         } catch (const SoundFontError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();

@@ -22,9 +22,11 @@ struct ToolRun {
     QString errors;
 };
 
-ToolRun runBuilder(const QString& source, const QString& output) {
+const QString ownSounds = QStringLiteral(QUINTAVO_SOURCE_DIR "/content/sounds");
+
+ToolRun runBuilder(const QString& source, const QString& output, const QString& sounds = ownSounds) {
     QProcess process;
-    process.start(QStringLiteral(QUINTAVO_SOUNDFONT_BUILDER), {source, output});
+    process.start(QStringLiteral(QUINTAVO_SOUNDFONT_BUILDER), {source, output, sounds});
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
@@ -67,7 +69,7 @@ TEST(SoundFontTool, RebuildingFromFluidR3GivesTheShippedFontByteForByte) {
     ASSERT_TRUE(shipped.has_value());
     EXPECT_TRUE(contents(*shipped) == built)
         << "resources/quintavo.sf2 is out of date; regenerate it with quintavo-soundfont-builder "
-        << qPrintable(fluidR3Path) << " resources/quintavo.sf2";
+        << qPrintable(fluidR3Path) << " resources/quintavo.sf2 content/sounds";
 }
 
 TEST(SoundFontTool, FailedBuildKeepsThePreviousOutput) {
@@ -99,6 +101,12 @@ TEST(SoundFontTool, FailedBuildKeepsThePreviousOutput) {
         EXPECT_TRUE(run.errors.startsWith(c.message)) << qPrintable(run.errors);
         EXPECT_EQ(contents(output), QByteArray("previous"));
     }
+    // A folder of sounds without the spoken count: the word it lacks is named.
+    const ToolRun missingWords = runBuilder(garbage, output, directory.path());
+    EXPECT_EQ(missingWords.exitCode, 1);
+    EXPECT_TRUE(missingWords.errors.startsWith(directory.filePath(QStringLiteral("count/one.wav: "))))
+        << qPrintable(missingWords.errors);
+    EXPECT_EQ(contents(output), QByteArray("previous"));
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files).size(), 2) << "a failed build left a file behind";
 }
 
@@ -121,6 +129,9 @@ TEST(SoundFontTool, ShippedPiecesSoundLikeTheirFluidR3Sources) {
 
     for (const PresetRecipe& preset : quintavoSoundFontRecipe().presets) {
         for (const Piece& piece : preset.pieces) {
+            // Our own sounds have no FluidR3 source to sound like.
+            if (!piece.ownSample.empty())
+                continue;
             fluidR3.select(0, fluidR3Id, piece.source.bank, piece.source.program);
             ours.select(0, ourId, preset.bank, preset.program);
             for (int key = piece.lowKey; key <= piece.highKey; ++key) {

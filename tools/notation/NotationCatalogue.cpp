@@ -2,12 +2,14 @@
 
 #include "ContentCompiler.h"
 #include "ContentDirectory.h"
+#include "catalogue/NotationPictureNames.h"
 #include "content/ContentRules.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
+#include <variant>
 #include <vector>
 
 namespace quintavo {
@@ -92,6 +94,19 @@ NotationCatalogue notationCatalogue(const ContentSource& content) {
                 }
             }
         }
+    }
+    // A left-handed drummer reads the hands the other way round: every
+    // picture with a sticking row has a twin under "<name> left" with R and L
+    // swapped, which the screens show when the left-handed kit is on.
+    const qsizetype rightHanded = catalogue.pictures.size();
+    for (qsizetype index = 0; index < rightHanded; ++index) {
+        NotationSource left = catalogue.pictures.at(index).source;
+        left.leftHanded = true;
+        const auto score = notationScore(left);
+        const NotationScore* notation = std::get_if<NotationScore>(&score);
+        if (notation != nullptr && notation->hasSticking)
+            catalogue.pictures.append(
+                NotationPicture{leftHandedPictureName(catalogue.pictures.at(index).resourceName), left});
     }
     // Ordered through an index rather than in place: moving whole pictures
     // inside std::sort makes g++ 12 at -O3 warn that a moved grid's sticking

@@ -22,7 +22,8 @@ struct NotationCatalogue {
 };
 
 // Every picture of the content in the folder: each pattern outside the
-// technique genre, and each fill once for the patterns that share it. The
+// technique genre, and each fill once for the patterns that share it, and
+// the left-handed twin of each of those that shows a sticking row. The
 // content must compile without a fault first.
 NotationCatalogue notationCatalogue(const QString& contentDirectory);
 NotationCatalogue notationCatalogue(const ContentSource& content);

@@ -42,7 +42,8 @@ Piece piece(int key, SourceSound source, int sourceKey, std::string description,
                  mixHeadroom + extraAttenuation,
                  std::move(overrides),
                  std::move(modulators),
-                 std::move(description)};
+                 std::move(description),
+                 {}};
 }
 
 // FluidR3 has one open hi-hat sample, which rings for three seconds. The
@@ -156,23 +157,48 @@ constexpr int shapedClickAttenuation = clickAttenuation - 10 * centibelsPerDecib
 
 // A woodblock stands apart from every drum of the kit, so the click stays
 // audible over a busy groove and does not double the count-in's cross-stick.
+// The spoken count, "one" to "twelve" on keys 81 to 92, from the words of
+// content/sounds/count (tools/spoken_count/make-spoken-count). A voice
+// carries less energy in its attack than a woodblock, so it sits 6 dB above
+// the shaped click to be heard as clearly.
+constexpr int firstCountKey = 81;
+const std::vector<std::string> countWords{"one", "two",   "three", "four",   "five",   "six",
+                                          "seven", "eight", "nine",  "ten", "eleven", "twelve"};
+constexpr int spokenCountLift = -6 * centibelsPerDecibel;
+
+std::vector<OwnSample> spokenCount() {
+    std::vector<OwnSample> samples;
+    for (const std::string& word : countWords)
+        samples.push_back({"count " + word, "count/" + word + ".wav", {}, 0});
+    return samples;
+}
+
 PresetRecipe metronome() {
-    return {"Metronome",
-            0,
-            4,
-            {
-                piece(37, standardKit, 76, "metronome 37 click", clickAttenuation, {}, velocityIndependent),
-                piece(76, standardKit, 76, "metronome 76 click, answers velocity", shapedClickAttenuation),
-                piece(77, standardKit, 77, "metronome 77 woodblock", shapedClickAttenuation),
-                piece(56, standardKit, 56, "metronome 56 cowbell", shapedClickAttenuation),
-                piece(42, standardKit, 42, "metronome 42 hi-hat tick", shapedClickAttenuation + timekeeperLift),
-            }};
+    PresetRecipe preset{"Metronome",
+                        0,
+                        4,
+                        {
+                            piece(37, standardKit, 76, "metronome 37 click", clickAttenuation, {}, velocityIndependent),
+                            piece(76, standardKit, 76, "metronome 76 click, answers velocity", shapedClickAttenuation),
+                            piece(77, standardKit, 77, "metronome 77 woodblock", shapedClickAttenuation),
+                            piece(56, standardKit, 56, "metronome 56 cowbell", shapedClickAttenuation),
+                            piece(42, standardKit, 42, "metronome 42 hi-hat tick",
+                                  shapedClickAttenuation + timekeeperLift),
+                        }};
+    for (std::size_t index = 0; index < countWords.size(); ++index) {
+        const int key = firstCountKey + static_cast<int>(index);
+        Piece spoken = piece(key, standardKit, key, "metronome " + std::to_string(key) + " spoken " + countWords[index],
+                             shapedClickAttenuation + spokenCountLift);
+        spoken.ownSample = "count " + countWords[index];
+        preset.pieces.push_back(std::move(spoken));
+    }
+    return preset;
 }
 
 PresetRecipe bass() {
     SourceSound source = fingeredBass;
     source.key = 28;
-    return {"Fingered Bass", 0, 5, {Piece{28, 67, source, mixHeadroom, {}, {}, "bass 28-67"}}};
+    return {"Fingered Bass", 0, 5, {Piece{28, 67, source, mixHeadroom, {}, {}, "bass 28-67", {}}}};
 }
 
 // The crash after a fill is written at velocity 64 (the default) to 110.
@@ -202,10 +228,12 @@ SoundFontRecipe quintavoSoundFontRecipe() {
         {"ICOP", "Samples: Copyright 2000-2002, 2008 Frank Wen; 2008 Toby Smithe. MIT License."},
         {"ICMT", "Drum kits for the four limbs, a metronome click and a fingered bass for Quintavo, taken "
                  "from the FluidR3_GM sound font by Frank Wen (Debian package fluid-soundfont-gm) under "
-                 "the MIT License. See quintavo-sf2-LICENSE.txt."},
+                 "the MIT License. See quintavo-sf2-LICENSE.txt. The spoken count was synthesized with "
+                 "eSpeak NG 1.51 (voice en-us)."},
         {"ISFT", "quintavo-soundfont-builder"},
     };
     recipe.presets = {leftHand(), leftFoot(), rightFoot(), rightHand(), metronome(), bass(), crash()};
+    recipe.ownSamples = spokenCount();
     return recipe;
 }
 

@@ -172,7 +172,10 @@ public:
             std::array<const Piece*, 128> owner{};
             for (const Piece& piece : presetRecipe.pieces) {
                 checkKeys(piece, presetRecipe, owner);
-                addPiece(piece, instrument);
+                if (piece.ownSample.empty())
+                    addPiece(piece, instrument);
+                else
+                    addOwnPiece(piece, recipe, instrument);
             }
             const auto instrumentIndex = static_cast<qint16>(result.instruments.size());
             result.instruments.push_back(std::move(instrument));
@@ -265,6 +268,50 @@ private:
         }
     }
 
+    // A sound of our own sounds at its own pitch on the piece's keys: its
+    // root key is the piece's lowest, and it plays once through, unlooped.
+    void addOwnPiece(const Piece& piece, const SoundFontRecipe& recipe, Instrument& target) {
+        const auto own = std::find_if(recipe.ownSamples.begin(), recipe.ownSamples.end(),
+                                      [&](const OwnSample& sample) { return sample.name == piece.ownSample; });
+        if (own == recipe.ownSamples.end() || own->points.isEmpty() || own->sampleRate == 0)
+            fail(piece, "the recipe has no sound '" + piece.ownSample + "' read");
+        if (piece.extraAttenuation < 0)
+            fail(piece, "attenuation below 0, which synthesizers clamp");
+        Zone zone;
+        zone.generators.push_back({generator::keyRange, rangeAmount({piece.lowKey, piece.highKey})});
+        if (piece.extraAttenuation != 0)
+            zone.generators.push_back({generator::initialAttenuation, static_cast<qint16>(piece.extraAttenuation)});
+        for (const Generator& override : piece.overrides) {
+            if (override.type >= typeCount || isRange(override.type) || instrumentOnly(override.type))
+                fail(piece, "generator " + std::to_string(override.type) + " cannot be overridden");
+            zone.generators.push_back(override);
+        }
+        zone.generators.push_back({generator::overridingRootKey, static_cast<qint16>(piece.lowKey)});
+        zone.generators.push_back({generator::sampleID, ownSampleIndex(*own)});
+        zone.modulators = piece.modulators;
+        target.zones.push_back(std::move(zone));
+    }
+
+    qint16 ownSampleIndex(const OwnSample& own) {
+        if (const auto known = ownSampleIndexes.find(own.name); known != ownSampleIndexes.end())
+            return known->second;
+        const auto start = static_cast<quint32>(result.sampleData.size() / 2);
+        const auto points = static_cast<quint32>(own.points.size() / 2);
+        result.sampleData.append(own.points.constData(), qsizetype(points) * 2);
+        result.sampleData.append(QByteArray(qsizetype(trailingZeros) * 2, '\0'));
+        SampleHeader header;
+        header.name = own.name.substr(0, 19);
+        header.start = start;
+        header.end = start + points;
+        header.loopStart = start;
+        header.loopEnd = start + points;
+        header.sampleRate = own.sampleRate;
+        const auto index = static_cast<qint16>(result.samples.size());
+        result.samples.push_back(std::move(header));
+        ownSampleIndexes.emplace(own.name, index);
+        return index;
+    }
+
     // Preset-level values are offsets to the instrument level's.
     static void addPresetLevel(GeneratorValues& values, const GeneratorValues& presetValues) {
         for (int type = 0; type < typeCount; ++type) {
@@ -343,8 +390,6 @@ private:
             sample.loopEnd > sample.end)
             fail(piece, "sample '" + sample.name + "' has its loop outside the sample");
 
-        // Every sample is followed by 46 zero points, which interpolation may read.
-        constexpr quint32 trailingZeros = 46;
         const auto start = static_cast<quint32>(result.sampleData.size() / 2);
         result.sampleData.append(source.sampleData.constData() + qsizetype(sample.start) * 2,
                                  qsizetype(sample.end - sample.start) * 2);
@@ -363,9 +408,13 @@ private:
         return index;
     }
 
+    // Every sample is followed by 46 zero points, which interpolation may read.
+    static constexpr quint32 trailingZeros = 46;
+
     const SoundFont& source;
     SoundFont result;
     std::map<quint16, qint16> sampleIndexes;
+    std::map<std::string, qint16> ownSampleIndexes;
 };
 
 } // namespace

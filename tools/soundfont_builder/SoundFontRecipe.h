@@ -28,6 +28,18 @@ struct Piece {
     std::vector<Generator> overrides;
     std::vector<Modulator> modulators;
     std::string description; // for error messages
+    // Not empty: the piece plays this sound of our own (a sample of the
+    // recipe's `ownSamples`) at its own pitch instead of a source sound.
+    std::string ownSample;
+};
+
+// A sound of our own: its file (relative to the folder of sounds the builder
+// is given) and, once read, its points.
+struct OwnSample {
+    std::string name;
+    std::string file;
+    QByteArray points; // little-endian 16-bit mono
+    quint32 sampleRate = 0;
 };
 
 // A new preset made of pieces; every key that no piece covers stays silent.
@@ -41,6 +53,7 @@ struct PresetRecipe {
 struct SoundFontRecipe {
     std::vector<InfoText> info;
     std::vector<PresetRecipe> presets;
+    std::vector<OwnSample> ownSamples;
 };
 
 } // namespace quintavo

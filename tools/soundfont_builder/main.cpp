@@ -1,29 +1,45 @@
-// Builds the program's sound font from FluidR3_GM:
-//   quintavo-soundfont-builder /usr/share/sounds/sf2/FluidR3_GM.sf2 resources/quintavo.sf2
-// The output depends only on the source file, and is written atomically:
+// Builds the program's sound font from FluidR3_GM and our own sounds:
+//   quintavo-soundfont-builder /usr/share/sounds/sf2/FluidR3_GM.sf2 resources/quintavo.sf2 content/sounds
+// The output depends only on the source files, and is written atomically:
 // on any error the previous output stays as it was.
 #include "MappedSoundFont.h"
 #include "QuintavoSoundFontRecipe.h"
 #include "SoundFontBuilder.h"
 #include "SoundFontWriter.h"
+#include "WaveSample.h"
 #include "platform/Console.h"
 
+#include <QDir>
 #include <QSaveFile>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: quintavo-soundfont-builder SOURCE.sf2 OUTPUT.sf2\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: quintavo-soundfont-builder SOURCE.sf2 OUTPUT.sf2 SOUNDS_DIR\n");
         return 2;
     }
     const QString sourcePath = QFile::decodeName(argv[1]);
     const QString outputPath = QFile::decodeName(argv[2]);
+    const QDir sounds(QFile::decodeName(argv[3]));
+
+    quintavo::SoundFontRecipe recipe = quintavo::quintavoSoundFontRecipe();
+    for (quintavo::OwnSample& own : recipe.ownSamples) {
+        const QString path = sounds.filePath(QString::fromStdString(own.file));
+        try {
+            const quintavo::WaveSample wave = quintavo::readWaveSample(path);
+            own.points = wave.points;
+            own.sampleRate = wave.sampleRate;
+        } catch (const quintavo::SoundFontError& error) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(path), error.what());
+            return 1;
+        }
+    }
 
     quintavo::SoundFont built;
     QByteArray bytes;
     try {
         const quintavo::MappedSoundFont source(sourcePath);
-        built = quintavo::buildSoundFont(source.font(), quintavo::quintavoSoundFontRecipe());
+        built = quintavo::buildSoundFont(source.font(), recipe);
     } catch (const quintavo::SoundFontError& error) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
         return 1;
