@@ -39,6 +39,7 @@ class DrumSetView;
 class EventLoopClock;
 class IdleTimer;
 class ImageView;
+class NotationMarksLayer;
 class PanDirectionGestureRecognizer;
 class LessonVideoPane;
 class PlayerBar;
@@ -120,6 +121,8 @@ public:
 
     ScoreSummaryPanel* scoreSummaryPanel() const { return summaryPanel; }
     CleanPassStrip* cleanPassStrip() const { return cleanPasses; }
+    // The kit's judgements on the notation; null where the kit is not scored.
+    NotationMarksLayer* notationMarksLayer() const { return notationMarks; }
     PlayAlong* playAlongScorer() const { return practice->playAlong(); }
 
     // State, readable by tests.
@@ -251,6 +254,8 @@ private:
     QSize lastSize;
     ScoreSummaryPanel* summaryPanel = nullptr;
     CleanPassStrip* cleanPasses = nullptr;
+    NotationMarksLayer* notationMarks = nullptr;
+    void showNotationMarksPicture();
 };
 
 } // namespace quintavo

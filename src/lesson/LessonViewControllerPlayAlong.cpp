@@ -3,6 +3,7 @@
 #include "LessonViewController.h"
 
 #include "CleanPassStrip.h"
+#include "NotationMarksLayer.h"
 #include "ScoreSummaryPanel.h"
 #include "drumkit/DrumSetView.h"
 #include "practice/PatternFile.h"
@@ -36,6 +37,8 @@ void LessonViewController::setUpPlayAlong() {
         return;
     connect(scorer, &PlayAlong::strokeJudged, this,
             [this](KitPiece piece, StrokeMark mark, qint64) { showJudgedStroke(piece, mark); });
+    notationMarks = new NotationMarksLayer(notationImage, scorer, this);
+    showNotationMarksPicture();
     // The clean-pass trainer needs the kit's judgement: it sits in the header
     // only where the kit is scored.
     if (auto* header = lessonView->findChild<QBoxLayout*>(QStringLiteral("headerLayout"))) {
@@ -47,6 +50,11 @@ void LessonViewController::setUpPlayAlong() {
         connect(this, &LessonViewController::patternShown, cleanPasses, showPattern);
         showPattern();
     }
+}
+
+void LessonViewController::showNotationMarksPicture() {
+    if (notationMarks != nullptr)
+        notationMarks->showPicture(pattern.fullName(), static_cast<int>(PatternFile::lessonBeats(pattern)) * 480);
 }
 
 void LessonViewController::showJudgedStroke(KitPiece piece, StrokeMark mark) {
