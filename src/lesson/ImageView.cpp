@@ -120,6 +120,24 @@ void ImageView::paintEvent(QPaintEvent* event) {
     painter.drawPixmap(dirty, backdrop, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
     if (marks == nullptr || picture.isNull())
         return;
+    if (!marks->weakSpots().empty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const WeakSpot& spot : marks->weakSpots()) {
+            const QRectF box = viewRect(spot.box);
+            const double grow = 0.45 * std::max(box.width(), box.height());
+            const QRectF area = box.adjusted(-grow, -grow, grow, grow);
+            if (!area.intersects(dirty))
+                continue;
+            // From amber where little went wrong to red where most did; the
+            // weakest is outlined as well, so it stands out without colour.
+            QColor colour = QColor::fromRgbF(0.95, 0.75 - 0.55 * spot.heat, 0.1);
+            colour.setAlphaF(0.25 + 0.45 * spot.heat);
+            painter.setPen(spot.weakest ? QPen(QColor(0xd3, 0x2f, 0x2f), std::max(2.0, grow / 4)) : Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawRoundedRect(area, grow, grow);
+        }
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     for (const NotationMark& mark : marks->marks()) {
         const QRectF area = viewRect(NotationMarks::drawnArea(mark));
         if (area.intersects(dirty))

@@ -231,6 +231,14 @@ private:
     void setUpPlayAlong();
     void showJudgedStroke(KitPiece piece, StrokeMark mark);
     void showScore(const ScoreSummary& summary);
+public:
+    // "Practise this": plays the pattern again at 80 % of the tempo with the
+    // weak piece's lanes in front, back to the full tempo after two clean
+    // passes; stop returns to the tempo and the trainer of before.
+    void practiseWeakSpot(const ScoreSummary::Position& weakest);
+    bool isPractisingWeakSpot() const { return weakSpotReturn.has_value(); }
+
+private:
 
     std::unique_ptr<Ui::LessonViewController> ui;
     std::unique_ptr<EventLoopClock> ownClock;
@@ -256,6 +264,13 @@ private:
     CleanPassStrip* cleanPasses = nullptr;
     NotationMarksLayer* notationMarks = nullptr;
     void showNotationMarksPicture();
+    // "Practise this" under way: what to return to when it ends.
+    struct WeakSpotReturn {
+        qint64 fullTempo = 0;
+        std::optional<CleanPassTrainer::Settings> trainer;
+    };
+    std::optional<WeakSpotReturn> weakSpotReturn;
+    void endWeakSpotPractice();
 };
 
 } // namespace quintavo

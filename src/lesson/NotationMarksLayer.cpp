@@ -35,3 +35,19 @@ void NotationMarksLayer::judged(const LiveScorer::Judgement& judgement) {
 }
 
 } // namespace quintavo
+
+namespace quintavo {
+
+void NotationMarksLayer::showWeakSpots(const ScoreSummary& summary) {
+    const QList<QRectF> dirty = shown.showWeakSpots(summary);
+    if (view)
+        view->marksChanged(dirty);
+}
+
+void NotationMarksLayer::hideWeakSpots() {
+    const QList<QRectF> dirty = shown.hideWeakSpots();
+    if (view)
+        view->marksChanged(dirty);
+}
+
+} // namespace quintavo

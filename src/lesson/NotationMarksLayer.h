@@ -28,6 +28,9 @@ public:
     // A take starts: the last one's marks go.
     void takeStarted();
     void judged(const LiveScorer::Judgement& judgement);
+    // The take's heat map over the notation, on or off.
+    void showWeakSpots(const ScoreSummary& summary);
+    void hideWeakSpots();
 
     const NotationMarks& marks() const { return shown; }
 

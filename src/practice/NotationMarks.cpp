@@ -80,7 +80,7 @@ std::vector<NotationMark> NotationMarks::marks() const {
 }
 
 QList<QRectF> NotationMarks::clear() {
-    QList<QRectF> dirty;
+    QList<QRectF> dirty = hideWeakSpots();
     for (const NotationMark& mark : marks())
         dirty.append(drawnArea(mark));
     std::fill(headMarks.begin(), headMarks.end(), std::nullopt);
@@ -153,6 +153,40 @@ QRectF NotationMarks::extraBox(const ExpectedStroke& played, KitPiece piece) con
     }
     const double side = 0.6 * headHeight;
     return {x - side / 2, y - side / 2, side, side};
+}
+
+QList<QRectF> NotationMarks::showWeakSpots(const ScoreSummary& summary) {
+    QList<QRectF> dirty = hideWeakSpots();
+    double heaviest = 0;
+    for (const ScoreSummary::Position& position : summary.positions)
+        heaviest = std::max(heaviest, positionErrorWeight(position));
+    if (heaviest <= 0)
+        return dirty;
+    const std::optional<ScoreSummary::Position> weakest = summary.weakestPosition();
+    for (const ScoreSummary::Position& position : summary.positions) {
+        const double weight = positionErrorWeight(position);
+        if (weight <= 0)
+            continue;
+        ExpectedStroke written;
+        written.passBar = std::max(position.bar - 1, 0);
+        written.tickInBar = position.tick;
+        const std::optional<qsizetype> head = headFor(written, position.piece);
+        if (!head)
+            continue;
+        const bool isWeakest = weakest && weakest->bar == position.bar && weakest->tick == position.tick &&
+                               weakest->piece == position.piece;
+        spots.push_back({map.heads[*head].box, weight / heaviest, isWeakest});
+        dirty.append(drawnArea({NotationMark::Kind::onTime, map.heads[*head].box, 0, false, 0}));
+    }
+    return dirty;
+}
+
+QList<QRectF> NotationMarks::hideWeakSpots() {
+    QList<QRectF> dirty;
+    for (const WeakSpot& spot : spots)
+        dirty.append(drawnArea({NotationMark::Kind::onTime, spot.box, 0, false, 0}));
+    spots.clear();
+    return dirty;
 }
 
 QList<QRectF> NotationMarks::judged(const LiveScorer::Judgement& judgement) {

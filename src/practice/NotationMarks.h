@@ -2,6 +2,7 @@
 
 #include "catalogue/NoteHeadMap.h"
 #include "input/LiveScorer.h"
+#include "input/ScoreSummary.h"
 
 #include <QList>
 #include <QRectF>
@@ -23,6 +24,14 @@ struct NotationMark {
     qint64 offsetNanoseconds = 0;
 };
 
+// Where a take's errors gathered, on one written note: its heat from 0 (all
+// right) to 1 (the position that went wrong most, which is `weakest`).
+struct WeakSpot {
+    QRectF box;
+    double heat = 0;
+    bool weakest = false;
+};
+
 // The marks the kit's judgements leave on a notation picture: each written
 // note marked as it is judged, extra strokes where they were played. The
 // marks of the current pass stand out; when the next pass's first judgement
@@ -40,6 +49,12 @@ public:
     // The picture's rectangles (its pixels) that must be redrawn.
     QList<QRectF> judged(const LiveScorer::Judgement& judgement);
     QList<QRectF> clear();
+
+    // The heat map of a take over the notation, by written position and
+    // piece; positions with nothing wrong show no spot.
+    QList<QRectF> showWeakSpots(const ScoreSummary& summary);
+    QList<QRectF> hideWeakSpots();
+    const std::vector<WeakSpot>& weakSpots() const { return spots; }
 
     // What to draw: the heads' latest marks, then the extra strokes.
     std::vector<NotationMark> marks() const;
@@ -61,6 +76,7 @@ private:
     int bars = 1;
     std::vector<std::optional<NotationMark>> headMarks; // one per head of the map
     std::vector<NotationMark> extras;
+    std::vector<WeakSpot> spots;
     int pass = 0;
     bool started = false;
 };
