@@ -161,7 +161,12 @@ TEST(ShippedNoteHeadMaps, HeadsLieOnTheirNotesInTimeOrderOnePerNote) {
             if (i > 0) {
                 const NoteHead& before = map.heads[i - 1];
                 EXPECT_LE(std::pair(before.bar, before.tick), std::pair(head.bar, head.tick)) << qPrintable(name);
-                if (std::pair(before.bar, before.tick) < std::pair(head.bar, head.tick)) {
+                // A grace note before the first beat is played at the end of
+                // the pass before, and drawn at the start.
+                const NotationScore& written = std::get<NotationScore>(score);
+                const int at = head.bar * written.pass.beatsPerBar * 480 + head.tick;
+                const bool wrappedGrace = at > written.pass.ticks() - 60;
+                if (std::pair(before.bar, before.tick) < std::pair(head.bar, head.tick) && !wrappedGrace) {
                     EXPECT_LT(before.box.left(), head.box.left()) << qPrintable(name) << " head " << i;
                 }
             }
