@@ -1,12 +1,16 @@
 // Playing along on an electronic kit. Goals: a stroke's input stamp to the
 // kit's change of state ≤ 5 ms median (the display's own refresh excluded),
-// and scoring a 30-minute performance with its dynamics, articulation and
-// written positions ≤ 100 ms.
+// the same for its mark on the notation, drawing 64 marks ≤ 1 ms a frame
+// (against the plain picture's paint, measured alike), and scoring a
+// 30-minute performance with its dynamics, articulation and written
+// positions ≤ 100 ms.
 #include "catalogue/DataStore.h"
 #include "drumkit/DrumSetView.h"
 #include "input/PerformanceScoring.h"
 #include "input/PlayedNoteQueue.h"
 #include "input/PracticeFileStrokes.h"
+#include "lesson/ImageView.h"
+#include "lesson/NotationMarksLayer.h"
 #include "practice/PatternFile.h"
 #include "practice/PlayAlong.h"
 #include "platform/KeyValueStore.h"
@@ -14,6 +18,9 @@
 #include "EventLoopWait.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -82,6 +89,108 @@ void StrokeStampToKitReaction(benchmark::State& state) {
     state.counters["p99_us"] = static_cast<double>(reactions[reactions.size() * 99 / 100]) / 1e3;
 }
 BENCHMARK(StrokeStampToKitReaction)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A picture of the notation's size with a map of 64 heads: four bars of
+// sixteenths on one line, as a busy two-handed groove has them.
+QImage notationLikePicture() {
+    QImage picture(2000, 270, QImage::Format_Grayscale8);
+    picture.fill(255);
+    QPainter painter(&picture);
+    for (int line = 0; line < 5; ++line)
+        painter.fillRect(0, 110 + line * 21, 2000, 2, Qt::black);
+    return picture;
+}
+
+NoteHeadMap sixtyFourHeads() {
+    NoteHeadMap map;
+    for (int index = 0; index < 64; ++index)
+        map.heads.append({index / 16, (index % 16) * 120, KitPiece::hiHat, QRect(190 + index * 28, 90, 22, 23)});
+    return map;
+}
+
+// The same path as the kit's reaction, ending at the notation's mark: the
+// judgement placed on the picture and its rectangle handed to the view.
+void StrokeStampToNotationMark(benchmark::State& state) {
+    QTemporaryDir folder;
+    KeyValueStore settings(folder.filePath(QStringLiteral("settings.json")));
+    PlayAlong playAlong(nullptr, settings, steadyNanoseconds);
+    ImageView view;
+    view.resize(1300, 200);
+    view.setImage(notationLikePicture());
+    NotationMarksLayer layer(&view, &playAlong);
+    layer.showMap(sixtyFourHeads(), 1920);
+    PlayedNoteQueue queue;
+    queue.setSink([&playAlong](const PlayedNote& note) {
+        playAlong.notePlayed(note.note, note.velocity, note.stampNanoseconds);
+    });
+    queue.watch();
+    playAlong.start(PatternFile::lesson(groove(), false, 120), 4, false, 120, steadyNanoseconds());
+
+    std::vector<qint64> reactions;
+    for (auto _ : state) {
+        layer.takeStarted();
+        std::atomic<qint64> stamp{0};
+        std::thread input([&] {
+            const qint64 now = steadyNanoseconds();
+            stamp.store(now);
+            queue.post({49, 100, now, false}); // a crash: an extra stroke, marked at once
+        });
+        test::waitUntil([&] { return !layer.marks().marks().empty(); }, 10'000);
+        reactions.push_back(steadyNanoseconds() - stamp.load());
+        input.join();
+    }
+    std::sort(reactions.begin(), reactions.end());
+    state.counters["median_us"] = static_cast<double>(reactions[reactions.size() / 2]) / 1e3;
+    state.counters["p99_us"] = static_cast<double>(reactions[reactions.size() * 99 / 100]) / 1e3;
+}
+BENCHMARK(StrokeStampToNotationMark)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A whole frame of the notation at the lesson screen's size with 64 marks
+// (half of them faded, every kind), against the same frame without marks:
+// the marks' own cost is the difference.
+void DrawSixtyFourMarks(benchmark::State& state) {
+    ImageView view;
+    view.resize(1300, 200);
+    view.setImage(notationLikePicture());
+    NotationMarks marks(sixtyFourHeads(), 1920);
+    const std::array<StrokeMark, 4> kinds{StrokeMark::onTime, StrokeMark::offTime, StrokeMark::missed,
+                                          StrokeMark::extra};
+    for (int pass = 0; pass < 2; ++pass)
+        for (int index = 0; index < 32; ++index) {
+            LiveScorer::Judgement judgement;
+            judgement.piece = KitPiece::hiHat;
+            judgement.mark = kinds[static_cast<std::size_t>(index % 4)];
+            judgement.offsetNanoseconds = (index % 8 < 4 ? -1 : 1) * 30'000'000;
+            judgement.written = {0, KitPiece::hiHat, Dynamic::normal, HiHatOpening::unknown,
+                                 (pass * 32 + index) / 16, ((pass * 32 + index) % 16) * 120};
+            judgement.pass = pass;
+            marks.judged(judgement);
+        }
+    QPixmap frame(view.size());
+    view.render(&frame); // the backdrop is made once, as on screen
+    qint64 plain = 0;
+    qint64 marked = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        view.setMarks(nullptr);
+        timer.start();
+        view.render(&frame);
+        plain += timer.nsecsElapsed();
+        view.setMarks(&marks);
+        timer.start();
+        view.render(&frame);
+        const qint64 elapsed = timer.nsecsElapsed();
+        marked += elapsed;
+        state.SetIterationTime(static_cast<double>(elapsed) / 1e9);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["marks"] = static_cast<double>(marks.marks().size());
+    state.counters["plain_us"] = static_cast<double>(plain) / iterations / 1e3;
+    state.counters["marked_us"] = static_cast<double>(marked) / iterations / 1e3;
+    state.counters["marks_us"] = static_cast<double>(marked - plain) / iterations / 1e3;
+    state.counters["ratio"] = static_cast<double>(marked) / static_cast<double>(std::max<qint64>(plain, 1));
+}
+BENCHMARK(DrawSixtyFourMarks)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Half an hour of a groove at 120 beats per minute, played slightly off
 // with a missed and an extra stroke now and then, at velocities around the

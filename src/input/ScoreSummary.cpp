@@ -174,13 +174,15 @@ QString ScoreSummary::table() const {
     return text;
 }
 
+double positionErrorWeight(const ScoreSummary::Position& p) {
+    // A miss weighs most; a stroke 38 ms off on average counts as its
+    // distance beyond the on-time window, per hit.
+    const double offBeat = std::max(0.0, std::abs(p.meanOffsetMs) - onTimeMilliseconds) * p.hit / 10.0;
+    return p.missed * 4.0 + offBeat + p.dynamicsWrong + p.articulationWrong;
+}
+
 std::optional<ScoreSummary::Position> ScoreSummary::weakestPosition() const {
-    const auto weight = [](const Position& p) {
-        // A miss weighs most; a stroke 38 ms off on average counts as its
-        // distance beyond the on-time window, per hit.
-        const double offBeat = std::max(0.0, std::abs(p.meanOffsetMs) - onTimeMilliseconds) * p.hit / 10.0;
-        return p.missed * 4.0 + offBeat + p.dynamicsWrong + p.articulationWrong;
-    };
+    const auto weight = positionErrorWeight;
     const Position* weakest = nullptr;
     double weakestWeight = 0;
     for (const Position& position : positions) {

@@ -120,6 +120,11 @@ struct ScoreSummary {
     std::optional<Position> weakestPosition() const;
 };
 
+// How much went wrong at a written position: a miss weighs most, then its
+// strokes' mean distance beyond the on-time window, then wrong dynamics and
+// articulation. 0 when all went right.
+double positionErrorWeight(const ScoreSummary::Position& position);
+
 // "1", "the e of 2", "the and of 3", "the a of 4", or "2 + 80/480" for
 // other places: how a drummer counts a place in the bar.
 QString countedPosition(int tick);

@@ -31,7 +31,8 @@ QByteArray journalCsv(const QList<JournalEntry>& entries, const QTimeZone& zone)
         QStringLiteral("muted_channels"), QStringLiteral("timer_ran_to_end"),
         QStringLiteral("expected"),       QStringLiteral("hit"),
         QStringLiteral("missed"),         QStringLiteral("extra"),
-        QStringLiteral("mean_offset_ms"), QStringLiteral("mean_absolute_offset_ms")};
+        QStringLiteral("mean_offset_ms"), QStringLiteral("mean_absolute_offset_ms"),
+        QStringLiteral("best_clean_tempo")};
     QString text = header.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     for (const JournalEntry& entry : entries) {
         QStringList row{entry.startedAt.toTimeZone(zone).toString(Qt::ISODate),
@@ -53,6 +54,7 @@ QByteArray journalCsv(const QList<JournalEntry>& entries, const QTimeZone& zone)
             for (int field = 0; field < 6; ++field)
                 row << QString();
         }
+        row << (entry.bestCleanTempo ? QString::number(*entry.bestCleanTempo) : QString());
         for (QString& field : row)
             field = csvField(field);
         text += row.join(QLatin1Char(',')) + QStringLiteral("\r\n");

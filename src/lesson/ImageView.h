@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
 namespace quintavo {
+
+class NotationMarks;
+struct NotationMark;
 
 // A picture drawn aspect-fit and centred in the view (the notation), with
 // nothing drawn when it has none. Tells where the picture landed so that a
@@ -27,6 +31,15 @@ public:
 
     QSize sizeHint() const override;
 
+    // The kit's judgements drawn over the picture (not owned; null for
+    // none). Marks are drawn on the screen, never into the cached backdrop,
+    // and a change repaints only the rectangles it names, in the picture's
+    // own pixels.
+    void setMarks(const NotationMarks* marks);
+    void marksChanged(const QList<QRectF>& pictureRects);
+    // A picture rectangle in the view's coordinates.
+    QRectF viewRect(const QRectF& pictureRect) const;
+
 signals:
     void imageRectChanged();
 
@@ -40,6 +53,9 @@ private:
     // Background and picture at the view's size on screen, made on the first
     // paint after a change; a marker step copies two narrow strips of it.
     QPixmap backdrop;
+    const NotationMarks* marks = nullptr;
+    const QPixmap& markSprite(const NotationMark& mark, const QSizeF& box);
+    QHash<quint64, QPixmap> markSprites;
 };
 
 } // namespace quintavo

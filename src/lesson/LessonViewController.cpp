@@ -2,6 +2,7 @@
 
 #include "IdleTimer.h"
 #include "ImageView.h"
+#include "NotationMarksLayer.h"
 #include "PlayerCommands.h"
 #include "practice/PlayAlong.h"
 #include "practice/PracticeForm.h"
@@ -361,6 +362,7 @@ void LessonViewController::loadNotationImage() {
     } else {
         notationImage->setImage(masked);
     }
+    showNotationMarksPicture();
 }
 
 VideoPlayerView* LessonViewController::videoPlayer() const {
@@ -491,6 +493,8 @@ void LessonViewController::showState(PracticePlayer::State state) {
     case PracticePlayer::State::countingIn:
         if (summaryPanel != nullptr)
             summaryPanel->hide();
+        if (notationMarks != nullptr)
+            notationMarks->takeStarted();
         setMarker(hiddenMarker);
         emit playbackStateChanged(true);
         break;

@@ -40,6 +40,7 @@ class DrumSetView;
 class EventLoopClock;
 class IdleTimer;
 class ImageView;
+class NotationMarksLayer;
 class PanDirectionGestureRecognizer;
 class LessonVideoPane;
 class PlayerBar;
@@ -124,6 +125,8 @@ public:
 
     ScoreSummaryPanel* scoreSummaryPanel() const { return summaryPanel; }
     CleanPassStrip* cleanPassStrip() const { return cleanPasses; }
+    // The kit's judgements on the notation; null where the kit is not scored.
+    NotationMarksLayer* notationMarksLayer() const { return notationMarks; }
     PlayAlong* playAlongScorer() const { return practice->playAlong(); }
 
     // State, readable by tests.
@@ -232,6 +235,14 @@ private:
     void setUpPlayAlong();
     void showJudgedStroke(KitPiece piece, StrokeMark mark);
     void showScore(const ScoreSummary& summary);
+public:
+    // "Practise this": plays the pattern again at 80 % of the tempo with the
+    // weak piece's lanes in front, back to the full tempo after two clean
+    // passes; stop returns to the tempo and the trainer of before.
+    void practiseWeakSpot(const ScoreSummary::Position& weakest);
+    bool isPractisingWeakSpot() const { return weakSpotReturn.has_value(); }
+
+private:
 
     std::unique_ptr<Ui::LessonViewController> ui;
     std::unique_ptr<EventLoopClock> ownClock;
@@ -256,6 +267,15 @@ private:
     QSize lastSize;
     ScoreSummaryPanel* summaryPanel = nullptr;
     CleanPassStrip* cleanPasses = nullptr;
+    NotationMarksLayer* notationMarks = nullptr;
+    void showNotationMarksPicture();
+    // "Practise this" under way: what to return to when it ends.
+    struct WeakSpotReturn {
+        qint64 fullTempo = 0;
+        std::optional<CleanPassTrainer::Settings> trainer;
+    };
+    std::optional<WeakSpotReturn> weakSpotReturn;
+    void endWeakSpotPractice();
 };
 
 } // namespace quintavo

@@ -3,11 +3,13 @@
 #include "LessonViewController.h"
 
 #include "CleanPassStrip.h"
+#include "NotationMarksLayer.h"
 #include "ScoreSummaryPanel.h"
 #include "drumkit/DrumSetView.h"
 #include "practice/PatternFile.h"
 #include "platform/widgets/Hud.h"
 #include "practice/PlayAlong.h"
+#include "practice/WeakSpotPractice.h"
 
 #include <QBoxLayout>
 
@@ -41,6 +43,18 @@ void LessonViewController::setUpPlayAlong() {
     // said while the drummer can still reach for headphones.
     connect(scorer, &PlayAlong::playbackHeard, this,
             [this](const QString& advice) { Hud::show(this, advice, QStringLiteral("headphones")); });
+    notationMarks = new NotationMarksLayer(notationImage, scorer, this);
+    showNotationMarksPicture();
+    // Two clean passes of "Practise this" bring back the full tempo; then
+    // the lanes come back level too.
+    connect(practice.get(), &PracticePlayer::cleanPassJudged, this, [this](qint64 tempo, int, std::optional<qint64>) {
+        if (weakSpotReturn && tempo >= weakSpotReturn->fullTempo)
+            practice->setLaneLevels(PracticePlayer::fullLaneLevels);
+    });
+    connect(practice.get(), &PracticePlayer::stateChanged, this, [this](PracticePlayer::State state) {
+        if (state == PracticePlayer::State::idle)
+            endWeakSpotPractice();
+    });
     // The clean-pass trainer needs the kit's judgement: it sits in the header
     // only where the kit is scored.
     if (auto* header = lessonView->findChild<QBoxLayout*>(QStringLiteral("headerLayout"))) {
@@ -54,13 +68,55 @@ void LessonViewController::setUpPlayAlong() {
     }
 }
 
+void LessonViewController::showNotationMarksPicture() {
+    if (notationMarks != nullptr)
+        notationMarks->showPicture(pattern.fullName(), static_cast<int>(PatternFile::lessonBeats(pattern)) * 480);
+}
+
 void LessonViewController::showJudgedStroke(KitPiece piece, StrokeMark mark) {
     drumSetView->showPlayedStroke(piece, lookOf(mark));
 }
 
+void LessonViewController::practiseWeakSpot(const ScoreSummary::Position& weakest) {
+    const qint64 fullTempo = weakSpotReturn ? weakSpotReturn->fullTempo : practice->userTempo();
+    const std::optional<CleanPassTrainer::Settings> trainer =
+        weakSpotReturn ? weakSpotReturn->trainer : practice->cleanPassTrainerSettings();
+    if (practice->isPlaying())
+        practice->stop();
+    const qint64 beats = PatternFile::lessonBeats(pattern);
+    const WeakSpotPractice plan =
+        WeakSpotPractice::plan(PatternFile::lesson(pattern, false, fullTempo), beats, fullTempo, weakest.piece);
+    practice->resetTempo(plan.practiceTempo);
+    practice->setCleanPassTrainer(plan.trainer);
+    practice->setLaneLevels(plan.laneLevels);
+    weakSpotReturn = WeakSpotReturn{fullTempo, trainer};
+    play();
+}
+
+void LessonViewController::endWeakSpotPractice() {
+    if (!weakSpotReturn)
+        return;
+    const WeakSpotReturn before = *weakSpotReturn;
+    weakSpotReturn.reset();
+    practice->setLaneLevels(PracticePlayer::fullLaneLevels);
+    practice->setCleanPassTrainer(before.trainer);
+    practice->resetTempo(before.fullTempo);
+}
+
 void LessonViewController::showScore(const ScoreSummary& summary) {
-    if (summaryPanel == nullptr)
+    if (summaryPanel == nullptr) {
         summaryPanel = new ScoreSummaryPanel(drumSetView);
+        connect(summaryPanel, &ScoreSummaryPanel::weakSpotsToggled, this, [this](bool shown) {
+            if (notationMarks == nullptr)
+                return;
+            if (shown)
+                notationMarks->showWeakSpots(summaryPanel->summary());
+            else
+                notationMarks->hideWeakSpots();
+        });
+        connect(summaryPanel, &ScoreSummaryPanel::practiseThisRequested, this,
+                &LessonViewController::practiseWeakSpot);
+    }
     summaryPanel->showSummary(summary);
     emit scoredPlaybackStopped(summary);
 }

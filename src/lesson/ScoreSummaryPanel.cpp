@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -89,6 +90,7 @@ void fillQualities(QTableWidget* table, int row, const StrokeCounts& counts) {
 
 ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     : QFrame(over), title(new QLabel(this)), timing(new QLabel(this)), coaching(new QLabel(this)),
+      weakSpots(new QPushButton(tr("Weak spots"), this)), practiseThis(new QPushButton(tr("Practise this"), this)),
       pieces(makeTable(tr("Piece"), this)),
       bars(makeTable(tr("Bar"), this)), tables(new QBoxLayout(QBoxLayout::LeftToRight)),
       offsetsView(new QChartView(this)), histogramView(new QChartView(this)),
@@ -116,6 +118,19 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     pieces->horizontalHeaderItem(6)->setToolTip(tr("Right of judged, then too loud / too soft"));
     pieces->horizontalHeaderItem(7)->setToolTip(tr("Right of judged"));
 
+    weakSpots->setCheckable(true);
+    weakSpots->setToolTip(tr("Show on the notation where the errors gathered"));
+    practiseThis->setToolTip(tr("Loop the pattern at 80 % of the tempo with the weak piece louder"));
+    connect(weakSpots, &QPushButton::toggled, this, &ScoreSummaryPanel::weakSpotsToggled);
+    connect(practiseThis, &QPushButton::clicked, this, [this] {
+        if (const std::optional<ScoreSummary::Position> weakest = shown.weakestPosition())
+            emit practiseThisRequested(*weakest);
+    });
+    auto* coachingButtons = new QHBoxLayout;
+    coachingButtons->addWidget(weakSpots);
+    coachingButtons->addWidget(practiseThis);
+    coachingButtons->addStretch(1);
+
     auto* header = new QHBoxLayout;
     header->addWidget(title, 1);
     header->addWidget(close, 0, Qt::AlignTop);
@@ -126,6 +141,7 @@ ScoreSummaryPanel::ScoreSummaryPanel(QWidget* over)
     layout->addLayout(header);
     layout->addWidget(timing);
     layout->addWidget(coaching);
+    layout->addLayout(coachingButtons);
     for (QChartView* view : {offsetsView, histogramView}) {
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumHeight(120);
@@ -167,6 +183,10 @@ void ScoreSummaryPanel::showSummary(const ScoreSummary& summary) {
         fillQualities(pieces, row, piece.counts);
     }
     shown = summary;
+    const bool hasWeakSpot = summary.weakestPosition().has_value();
+    weakSpots->setChecked(false);
+    weakSpots->setVisible(hasWeakSpot);
+    practiseThis->setVisible(hasWeakSpot);
     showCharts();
     bars->setRowCount(static_cast<int>(summary.bars.size()));
     for (int row = 0; row < bars->rowCount(); ++row) {

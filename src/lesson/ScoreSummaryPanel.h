@@ -7,6 +7,7 @@
 class QBoxLayout;
 class QChartView;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 
 namespace quintavo {
@@ -37,6 +38,16 @@ public:
     const QChartView* offsetsChart() const { return offsetsView; }
     const QChartView* histogramChart() const { return histogramView; }
 
+    const ScoreSummary& summary() const { return shown; }
+    QPushButton* weakSpotsButton() const { return weakSpots; }
+    QPushButton* practiseThisButton() const { return practiseThis; }
+
+signals:
+    // The heat map over the notation, asked for or put away.
+    void weakSpotsToggled(bool shown);
+    // "Practise this": loop the weakest position slower.
+    void practiseThisRequested(const quintavo::ScoreSummary::Position& weakest);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -48,6 +59,8 @@ private:
     QLabel* title;
     QLabel* timing;
     QLabel* coaching;
+    QPushButton* weakSpots;
+    QPushButton* practiseThis;
     QTableWidget* pieces;
     QTableWidget* bars;
     QBoxLayout* tables;

@@ -43,6 +43,14 @@ const DrumKeyEntry* drumKeyEntry(QStringView code) {
     return nullptr;
 }
 
+const DrumKeyEntry* drumKeyEntryForDrum(QStringView drum) {
+    for (const DrumKeyEntry& entry : drumKey()) {
+        if (entry.drum == drum)
+            return &entry;
+    }
+    return nullptr;
+}
+
 QString drumStyleTableScheme() {
     QString table = QStringLiteral("#(define quintavoDrumKey '(\n");
     for (const DrumKeyEntry& entry : drumKey())

@@ -20,6 +20,9 @@ struct DrumKeyEntry {
 // The entry of a grid instrument code; null for a code the key lacks.
 const DrumKeyEntry* drumKeyEntry(QStringView code);
 
+// The entry LilyPond knows by its drum name ("snare"); null for another.
+const DrumKeyEntry* drumKeyEntryForDrum(QStringView drum);
+
 // The LilyPond drum style table with every entry, as Scheme text.
 QString drumStyleTableScheme();
 

@@ -30,6 +30,12 @@ double momentValue(const QString& text) {
 
 void readReportedPositions(const QString& line, EngravedPage& page) {
     const QStringList fields = line.simplified().split(QLatin1Char(' '));
+    if (fields.size() == 9 && fields[0] == QLatin1String("quintavo-head")) {
+        page.heads.append(ReportedHead{fields[1], momentValue(fields[2]), momentValue(fields[3]),
+                                       fields[4].toDouble(), fields[5].toDouble(), fields[6].toInt(),
+                                       fields[7].toDouble(), fields[8].toDouble()});
+        return;
+    }
     if (fields.size() != 6 || fields[0] != QLatin1String("quintavo-x"))
         return;
     const double main = momentValue(fields[2]);
@@ -41,6 +47,34 @@ void readReportedPositions(const QString& line, EngravedPage& page) {
     } else if (main == 0 && grace == 0) {
         page.firstColumn = std::min(page.firstColumn.value_or(left), left);
     }
+}
+
+QString noteHeadReportSettings() {
+    // An engraver hands each note head a second after-line-breaking step
+    // that runs after the score's own one: the head's place is final then.
+    return QStringLiteral(R"(#(define (quintavo-report-head grob)
+  (let* ((system (ly:grob-system grob))
+         (x (ly:grob-extent grob system X))
+         (y (ly:grob-extent grob grob Y))
+         (moment (grob::when grob))
+         (cause (event-cause grob))
+         (drum (if (ly:stream-event? cause) (ly:event-property cause 'drum-type) #f)))
+    (ly:message "quintavo-head ~a ~a ~a ~a ~a ~a ~a ~a" drum
+      (ly:moment-main moment) (ly:moment-grace moment) (car x) (cdr x)
+      (ly:grob-property grob 'staff-position) (car y) (cdr y))))
+
+#(define (quintavo-head-engraver context)
+  (make-engraver
+    (acknowledgers
+      ((note-head-interface engraver grob source-engraver)
+        (let ((earlier (ly:grob-property-data grob 'after-line-breaking)))
+          (ly:grob-set-property! grob 'after-line-breaking
+            (lambda (g)
+              (if (procedure? earlier) (earlier g))
+              (quintavo-report-head g))))))))
+
+\layout { \context { \DrumVoice \consists #quintavo-head-engraver } }
+)");
 }
 
 QStringList lilyPondArguments() {
@@ -57,6 +91,13 @@ EngravingResult engrave(const QList<EngravingJob>& jobs, const QString& lilypond
             QStringLiteral("cannot make a temporary folder: %1").arg(directory.errorString()));
         return result;
     }
+    const QString settingsName = QStringLiteral("quintavo-heads.ly");
+    QFile settings(directory.filePath(settingsName));
+    if (!settings.open(QIODevice::WriteOnly) || settings.write(noteHeadReportSettings().toUtf8()) < 0) {
+        result.errors.append(QStringLiteral("cannot write %1").arg(settings.fileName()));
+        return result;
+    }
+    settings.close();
     for (qsizetype index = 0; index < jobs.size(); ++index) {
         QFile file(directory.filePath(jobFileName(index)));
         if (!file.open(QIODevice::WriteOnly) || file.write(jobs[index].source.toUtf8()) < 0) {
@@ -74,6 +115,7 @@ EngravingResult engrave(const QList<EngravingJob>& jobs, const QString& lilypond
         const qsizetype first = count * worker / workers;
         const qsizetype last = count * (worker + 1) / workers;
         QStringList arguments = lilyPondArguments();
+        arguments.append(QStringLiteral("-dinclude-settings=") + settingsName);
         for (qsizetype index = first; index < last; ++index)
             arguments.append(jobFileName(index));
         auto process = std::make_unique<QProcess>();
@@ -105,7 +147,7 @@ EngravingResult engrave(const QList<EngravingJob>& jobs, const QString& lilypond
             }
             if (current < 0 || current >= count)
                 continue;
-            if (line.startsWith(QLatin1String("quintavo-x ")))
+            if (line.startsWith(QLatin1String("quintavo-x ")) || line.startsWith(QLatin1String("quintavo-head ")))
                 readReportedPositions(line, result.pages[current]);
             else if (line.contains(QLatin1String("error:")) || line.contains(QLatin1String("warning:")))
                 result.errors.append(

@@ -46,17 +46,20 @@ FinishedPicture finishPicture(const EngravedPage& page) {
         std::copy(grey.constScanLine(y) + left, grey.constScanLine(y) + right + 1,
                   finished.image.scanLine(y - top + pictureMargin) + pictureMargin);
 
-    const auto fraction = [&](double staffSpaces) {
-        const double pagePixel =
-            (engraving::leftMarginMillimetres + staffSpaces * engraving::staffSpaceMillimetres) *
-            pixelsPerMillimetre();
-        return (pagePixel - left + pictureMargin) / width;
-    };
+    finished.cropLeft = left;
+    finished.cropTop = top;
+    const auto fraction = [&](double staffSpaces) { return picturePixelX(finished, staffSpaces) / width; };
     if (page.firstColumn)
         finished.firstBeat = fraction(*page.firstColumn);
     if (page.end)
         finished.end = fraction(*page.end);
     return finished;
+}
+
+double picturePixelX(const FinishedPicture& picture, double staffSpaces) {
+    const double pagePixel =
+        (engraving::leftMarginMillimetres + staffSpaces * engraving::staffSpaceMillimetres) * pixelsPerMillimetre();
+    return pagePixel - picture.cropLeft + pictureMargin;
 }
 
 QString sourceFingerprint(const QString& lilyPondSource) {

@@ -18,7 +18,14 @@ struct FinishedPicture {
     // the width: the screens' marker runs from 0.1 to 1.
     std::optional<double> firstBeat;
     std::optional<double> end;
+    // The page pixel that became the picture's (pictureMargin, pictureMargin).
+    int cropLeft = 0;
+    int cropTop = 0;
 };
+
+// A horizontal place LilyPond reported (staff spaces from the start of the
+// staff) in the finished picture's pixels.
+double picturePixelX(const FinishedPicture& picture, double staffSpaces);
 
 // Crops an engraved page to its music with the same margin on every side.
 FinishedPicture finishPicture(const EngravedPage& page);

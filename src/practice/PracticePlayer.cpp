@@ -181,6 +181,16 @@ void PracticePlayer::attach(const std::shared_ptr<PlaybackSession>& session) {
     // Another player took the engine, or the file ran out under us: this
     // playback is over at once, not at the next frame.
     connect(raw, &PlaybackSession::ended, this, [this] { stop(); });
+    // The engine keeps levels between plays; every play states its own.
+    for (int channel = 0; channel < static_cast<int>(lanes.size()); ++channel)
+        raw->setChannelLevel(lanes[static_cast<std::size_t>(channel)], channel);
+}
+
+void PracticePlayer::setLaneLevels(const std::array<int, 4>& levels) {
+    lanes = levels;
+    if (currentSession)
+        for (int channel = 0; channel < static_cast<int>(lanes.size()); ++channel)
+            currentSession->setChannelLevel(lanes[static_cast<std::size_t>(channel)], channel);
 }
 
 void PracticePlayer::failToStart(const QString& text, const std::optional<AudioOutputProblem>& problem) {

@@ -68,6 +68,7 @@ public:
     // the trainer steps by time. It needs the kit's scoring.
     void setCleanPassTrainer(std::optional<CleanPassTrainer::Settings> settings);
     bool isCleanPassTrainerRunning() const { return cleanTrainer.has_value(); }
+    const std::optional<CleanPassTrainer::Settings>& cleanPassTrainerSettings() const { return cleanPassSettings; }
     // The best clean tempo of the playback under way or the last one.
     std::optional<qint64> bestCleanTempo() const { return cleanTrainer ? cleanTrainer->bestCleanTempo() : lastBestClean; }
 
@@ -94,6 +95,11 @@ public:
     const ChannelFlags& muteArray() const { return mutes.muteArray(); }
     bool isMuted(int channel) const { return mutes.isMuted(channel); }
     void resetMutes(bool bassLineMuted);
+    // How loud each limb's lane plays while heard (channel volume 0 to 127,
+    // left hand, left foot, right foot, right hand), now and in later plays.
+    void setLaneLevels(const std::array<int, 4>& levels);
+    const std::array<int, 4>& laneLevels() const { return lanes; }
+    static constexpr std::array<int, 4> fullLaneLevels{127, 127, 127, 127};
 
     // Count-in: the user's switch, stored.
     bool isCountInEnabled() const;
@@ -176,6 +182,7 @@ private:
     std::shared_ptr<PlaybackSession> currentSession;
     State currentState = State::idle;
     MuteSwitches mutes;
+    std::array<int, 4> lanes = fullLaneLevels;
     TempoControl tempoControl;
     HeardPosition position;
     PracticeCountdown countdown;

@@ -59,6 +59,10 @@ public:
         if (isCurrent())
             engine->setChannelMuted(muted, channel);
     }
+    void setChannelLevel(int level, int channel) override {
+        if (isCurrent())
+            engine->setChannelLevel(level, channel);
+    }
     void setTempo(int beatsPerMinute) override {
         if (isCurrent())
             engine->setTempo(beatsPerMinute);
@@ -326,6 +330,10 @@ bool AudioPlayback::isPlaying() const {
 
 void AudioPlayback::setChannelMuted(bool muted, int channel) {
     channelEnabled.set(channel, !muted);
+}
+
+void AudioPlayback::setChannelLevel(int level, int channel) {
+    channelEnabled.setLevel(channel, level);
 }
 
 bool AudioPlayback::isChannelEnabled(int channel) const {

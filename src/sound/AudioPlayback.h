@@ -112,6 +112,7 @@ private:
     // Channel 0 to 5; any other number is ignored. Heard from that channel's
     // next note-on.
     void setChannelMuted(bool muted, int channel);
+    void setChannelLevel(int level, int channel);
     // Replaces the file's tempo for the rest of this playback; does nothing
     // when nothing is loaded. Prints "❌ fluid_player_set_bpm returned: " and
     // FluidSynth's result when it refuses the value.

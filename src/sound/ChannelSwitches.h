@@ -32,6 +32,19 @@ public:
             enabled[static_cast<std::size_t>(channel)].store(on, std::memory_order_relaxed);
     }
 
+    // How loud a heard channel plays (MIDI channel volume, 0 to 127; 127
+    // unless asked otherwise): "Practise this" brings one lane forward.
+    void setLevel(int channel, int level) {
+        if (channel >= 0 && channel < instrumentChannelCount)
+            levels[static_cast<std::size_t>(channel)].store(
+                static_cast<unsigned char>(level < 0 ? 0 : level > 127 ? 127 : level), std::memory_order_relaxed);
+    }
+    int level(int channel) const {
+        return channel >= 0 && channel < instrumentChannelCount
+                   ? levels[static_cast<std::size_t>(channel)].load(std::memory_order_relaxed)
+                   : 0;
+    }
+
     // False for channel numbers outside 0 to 5.
     bool isEnabled(int channel) const {
         return channel >= 0 && channel < instrumentChannelCount &&
@@ -40,6 +53,7 @@ public:
 
 private:
     std::array<std::atomic<bool>, instrumentChannelCount> enabled;
+    std::array<std::atomic<unsigned char>, instrumentChannelCount> levels{127, 127, 127, 127, 127, 127};
 };
 
 } // namespace quintavo

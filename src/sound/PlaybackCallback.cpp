@@ -1,5 +1,7 @@
 #include "PlaybackCallback.h"
 
+#include <algorithm>
+
 #include <chrono>
 
 namespace quintavo {
@@ -56,7 +58,8 @@ int handlePlaybackEvent(void* data, fluid_midi_event_t* event) {
         // never use, so a muted right hand silences its accents too.
         const int flagChannel = channel <= bassChannel ? channel : rightHandChannel;
         const bool enabled = context.switches->isEnabled(flagChannel);
-        fluid_synth_cc(context.synth, channel, channelVolumeController, enabled ? fullVolume : 0);
+        fluid_synth_cc(context.synth, channel, channelVolumeController,
+                       enabled ? std::min(fullVolume, context.switches->level(flagChannel)) : 0);
         // The metronome and the bass line are heard (or not) but never shown.
         if (limbForChannel(channel)) {
             // The bar marker keeps the lesson screen's marker in step even

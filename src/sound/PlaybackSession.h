@@ -32,6 +32,12 @@ public:
     virtual void stop() = 0;
     // Channel 0 to 5; heard from that channel's next note-on.
     virtual void setChannelMuted(bool muted, int channel) = 0;
+    // Channel 0 to 5 at this volume (0 to 127) while heard; from its next
+    // note-on. Outputs without levels play every heard channel in full.
+    virtual void setChannelLevel(int level, int channel) {
+        (void)level;
+        (void)channel;
+    }
     // Replaces the file's tempo for the rest of this playback.
     virtual void setTempo(int beatsPerMinute) = 0;
     // The player's position and the file's length in milliseconds at the

@@ -39,17 +39,18 @@ TEST(JournalCsv, TheJournalBecomesAHeaderAndOneRowPerEntry) {
     scored.timerRanToEnd = true;
     scored.mutedChannels = 0;
     scored.score = JournalScore{64, 60, 4, 2, -3.26, 9.04};
+    scored.bestCleanTempo = 92;
 
     const QByteArray csv = journalCsv({plain, scored}, berlin);
     EXPECT_EQ(QString::fromUtf8(csv),
               QStringLiteral(
                   "started_at,pattern,player,duration_seconds,tempo_start,tempo_stop,tempo_highest,"
                   "count_in,muted_channels,timer_ran_to_end,expected,hit,missed,extra,mean_offset_ms,"
-                  "mean_absolute_offset_ms\r\n"
+                  "mean_absolute_offset_ms,best_clean_tempo\r\n"
                   "2026-07-01T18:00:05+02:00,\"Shuffle-The \"\"Purdie\"\", Half-Time\",lesson,754.3,90,95,"
-                  "100,yes,\"left hand, metronome\",no,,,,,,\r\n"
+                  "100,yes,\"left hand, metronome\",no,,,,,,,\r\n"
                   "2026-01-02T07:30:00+01:00,Rock-Basic Rock,fills,120.0,90,95,100,no,,yes,64,60,4,2,"
-                  "-3.3,9.0\r\n"));
+                  "-3.3,9.0,92\r\n"));
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "drumkit/DrumSetView.h"
 #include "input/PracticeFileStrokes.h"
 #include "lesson/LessonViewController.h"
+#include "lesson/NotationMarksLayer.h"
 #include "practice/PatternFile.h"
 #include "practice/PracticeSession.h"
 #include "practice/PlayAlong.h"
 #include "lesson/ScoreSummaryPanel.h"
+#include <QPushButton>
 #include "platform/KeyValueStore.h"
 #include "progress/ProgressStore.h"
 
@@ -21,6 +23,12 @@ namespace quintavo {
 namespace {
 
 constexpr qint64 ms = 1'000'000;
+
+// The limb of lane 0 to 3: left hand, left foot, right foot, right hand.
+Limb limbAtLane(int lane) {
+    constexpr std::array<Limb, 4> lanes{Limb::leftHand, Limb::leftFoot, Limb::rightFoot, Limb::rightHand};
+    return lanes[static_cast<std::size_t>(lane)];
+}
 
 // The lesson screen with a scorer whose clock the test sets, and a fake
 // engine whose bar markers the test hands over.
@@ -69,6 +77,21 @@ struct PlayAlongFixture {
     // The first bar marker is heard now: bar 1 starts.
     void firstBarHeard() { engine.hit(Limb::leftFoot, 24); }
 
+    // Plays the first bar's strokes of pass `pass` from `firstBar`, each
+    // `offset(i)` off (nothing: not played).
+    void playPass(qint64 firstBar, int pass, const std::function<std::optional<qint64>(std::size_t)>& offset) {
+        qint64 tickNanoseconds = 0;
+        const auto strokes = firstBarStrokes(&tickNanoseconds);
+        for (std::size_t i = 0; i < strokes.size(); ++i) {
+            const std::optional<qint64> off = offset(i);
+            if (!off)
+                continue;
+            now = firstBar + (pass * 1920 + strokes[i].tick - 1920) * tickNanoseconds + *off;
+            lesson->playAlongScorer()->notePlayed(generalMidi()[static_cast<int>(strokes[i].piece)], 90, now);
+        }
+    }
+    static const std::array<int, allKitPieces.size()>& generalMidi();
+
     std::vector<PracticeFileStrokes::Stroke> firstBarStrokes(qint64* ticksToNanoseconds) const {
         const auto strokes = PracticeFileStrokes::read(engine.lastFile, 4, true);
         *ticksToNanoseconds = 60'000'000'000 / (lesson->userTempo() * strokes->ticksPerQuarter);
@@ -81,6 +104,10 @@ struct PlayAlongFixture {
 };
 
 constexpr std::array<int, allKitPieces.size()> generalMidi{36, 38, 37, 42, 44, 48, 43, 51, 53, 49};
+
+const std::array<int, allKitPieces.size()>& PlayAlongFixture::generalMidi() {
+    return quintavo::generalMidi;
+}
 
 TEST(LessonPlayAlong, StrokesLightTheKitAndTheSummaryFollowsTheStop) {
     PlayAlongFixture fixture;
@@ -216,6 +243,103 @@ TEST(LessonPlayAlong, TheCleanPassTrainerRaisesTheTempoAfterCleanPasses) {
     EXPECT_EQ(fixture.lesson->userTempo(), startTempo);
     ASSERT_EQ(fixture.sessions.size(), 1u);
     EXPECT_EQ(fixture.sessions.front().bestCleanTempo, startTempo);
+}
+
+TEST(LessonPlayAlong, EachWrittenNoteIsMarkedAsJudgedAndTheLastPassStaysAfterTheStop) {
+    PlayAlongFixture fixture;
+    const NoteHeadMap map = NoteHeadMaps().mapFor(fixture.lesson->pattern.fullName());
+    ASSERT_FALSE(map.heads.isEmpty()) << "no note-head map for " << fixture.lesson->pattern.fullName().toStdString();
+    fixture.pressPlay();
+    const qint64 firstBar = fixture.now;
+    fixture.firstBarHeard();
+    qint64 tickNanoseconds = 0;
+    const auto strokes = fixture.firstBarStrokes(&tickNanoseconds);
+    // The first stroke 30 ms late, the rest 3 ms early.
+    fixture.playPass(firstBar, 0, [](std::size_t i) { return i == 0 ? 30 * ms : -3 * ms; });
+    const NotationMarksLayer* layer = fixture.lesson->notationMarksLayer();
+    ASSERT_NE(layer, nullptr);
+    std::vector<NotationMark> marks = layer->marks().marks();
+    ASSERT_EQ(marks.size(), strokes.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        // Every mark sits on a head of the map, of the piece the stroke played.
+        EXPECT_TRUE(std::any_of(map.heads.begin(), map.heads.end(), [&](const NoteHead& head) {
+            return QRectF(head.box) == marks[i].box && head.tick == strokes[i].tick - 1920;
+        })) << "mark " << i;
+    }
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(),
+                            [](const NotationMark& m) { return m.kind == NotationMark::Kind::late; }),
+              1);
+    EXPECT_EQ(std::count_if(marks.begin(), marks.end(),
+                            [](const NotationMark& m) { return m.kind == NotationMark::Kind::onTime; }),
+              static_cast<long>(strokes.size()) - 1);
+
+    fixture.now = firstBar + 1920 * tickNanoseconds;
+    fixture.lesson->stopPlayback();
+    EXPECT_EQ(layer->marks().marks().size(), strokes.size());
+    fixture.pressPlay();
+    EXPECT_TRUE(layer->marks().marks().empty());
+}
+
+TEST(LessonPlayAlong, TheWeakSpotShowsOnTheNotationAndPractiseThisLoopsItSlowerUntilTwoCleanPasses) {
+    PlayAlongFixture fixture;
+    const qint64 fullTempo = fixture.lesson->userTempo();
+    fixture.pressPlay();
+    qint64 firstBar = fixture.now;
+    fixture.firstBarHeard();
+    qint64 tickNanoseconds = 0;
+    const auto strokes = fixture.firstBarStrokes(&tickNanoseconds);
+    ASSERT_GT(strokes.size(), 2u);
+    // Everything on time but the first stroke, never played.
+    fixture.playPass(firstBar, 0, [](std::size_t i) { return i == 0 ? std::nullopt : std::optional<qint64>(0); });
+    fixture.now = firstBar + 1920 * tickNanoseconds;
+    fixture.lesson->stopPlayback();
+    ScoreSummaryPanel* panel = fixture.lesson->scoreSummaryPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_FALSE(panel->weakSpotsButton()->isHidden());
+
+    panel->weakSpotsButton()->click();
+    const NotationMarksLayer* layer = fixture.lesson->notationMarksLayer();
+    ASSERT_EQ(layer->marks().weakSpots().size(), 1u);
+    EXPECT_TRUE(layer->marks().weakSpots().front().weakest);
+    EXPECT_DOUBLE_EQ(layer->marks().weakSpots().front().heat, 1.0);
+    const std::vector<NotationMark> marks = layer->marks().marks();
+    const auto missed = std::find_if(marks.begin(), marks.end(),
+                                     [](const NotationMark& m) { return m.kind == NotationMark::Kind::missed; });
+    ASSERT_NE(missed, marks.end());
+    EXPECT_EQ(layer->marks().weakSpots().front().box, missed->box);
+    panel->weakSpotsButton()->click();
+    EXPECT_TRUE(layer->marks().weakSpots().empty());
+
+    // "Practise this": 80 % of the tempo, the weak piece's lanes in front.
+    const KitPiece weak = strokes.front().piece;
+    panel->practiseThisButton()->click();
+    fixture.clock.advance(0.02);
+    ASSERT_TRUE(fixture.lesson->isPractisingWeakSpot());
+    const qint64 slow = PatternFile::limitedTempo(std::llround(fullTempo * 0.8));
+    EXPECT_EQ(fixture.lesson->userTempo(), slow);
+    for (int lane = 0; lane < 4; ++lane) {
+        const bool strikes = std::any_of(strokes.begin(), strokes.end(), [&](const auto& stroke) {
+            return stroke.piece == weak && static_cast<int>(stroke.limb) == static_cast<int>(limbAtLane(lane));
+        });
+        EXPECT_EQ(fixture.engine.levels[static_cast<std::size_t>(lane)], strikes ? 127 : 56) << "lane " << lane;
+    }
+
+    // Two clean passes: the full tempo, the lanes level again.
+    firstBar = fixture.now;
+    fixture.firstBarHeard();
+    for (int pass = 0; pass < 2; ++pass)
+        fixture.playPass(firstBar, pass, [](std::size_t) { return std::optional<qint64>(2 * ms); });
+    fixture.playPass(firstBar, 2, [](std::size_t i) { return i == 0 ? std::optional<qint64>(0) : std::nullopt; });
+    EXPECT_EQ(fixture.lesson->userTempo(), fullTempo);
+    EXPECT_EQ(fixture.engine.levels[0], 127);
+    EXPECT_EQ(fixture.engine.levels[3], 127);
+
+    // The stop returns to the tempo and trainer of before.
+    fixture.lesson->stopPlayback();
+    EXPECT_FALSE(fixture.lesson->isPractisingWeakSpot());
+    EXPECT_EQ(fixture.lesson->userTempo(), fullTempo);
+    EXPECT_FALSE(fixture.lesson->player().cleanPassTrainerSettings().has_value());
+    EXPECT_EQ(fixture.lesson->player().laneLevels(), PracticePlayer::fullLaneLevels);
 }
 
 } // namespace

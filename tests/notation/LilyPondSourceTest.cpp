@@ -3,6 +3,7 @@
 #include "content/DrumsParser.h"
 #include "notation/LilyPondBatch.h"
 #include "notation/LilyPondWriter.h"
+#include "notation/NoteHeadPlacement.h"
 #include "notation/NotationPictureFinish.h"
 
 #include <QRegularExpression>
@@ -276,6 +277,91 @@ TEST(EngravedPositions, ComeFromTheFirstBeatAndTheClosingBarline) {
         readReportedPositions(QString::fromLatin1(line), page);
     EXPECT_DOUBLE_EQ(page.firstColumn.value_or(0), 10.2);
     EXPECT_DOUBLE_EQ(page.end.value_or(0), 108.1);
+}
+
+// A picture with five staff lines 10 pixels apart (the middle one at 100)
+// and what LilyPond reported for a swung groove: hi-hat on 1 and on the
+// swung "and", a flammed snare on 2, bass drum on 1.
+struct PlacedHeads {
+    NotationScore score;
+    EngravedPage page;
+    FinishedPicture picture;
+
+    PlacedHeads() {
+        score.timeSignature = QStringLiteral("4/4");
+        score.swing = true;
+        score.hands = {Onset{0, {DrumNote{QStringLiteral("hh")}}, {}},
+                       Onset{320, {DrumNote{QStringLiteral("hh")}}, {}},
+                       Onset{480, {DrumNote{QStringLiteral("sn"), false, false, false, HiHatMark::none, Ornament::flam}}, {}}};
+        score.feet = {Onset{0, {DrumNote{QStringLiteral("bd")}}, {}}};
+        for (const char* line : {"quintavo-head hihat 0 0 10.0 11.3 5 -0.5 0.5",
+                                 "quintavo-head bassdrum 0 0 10.0 11.3 -3 -0.5 0.5",
+                                 "quintavo-head hihat 1/8 0 20.0 21.3 5 -0.5 0.5",
+                                 "quintavo-head snare 1/4 -1/16 28.0 28.8 1 -0.4 0.4",
+                                 "quintavo-head snare 1/4 0 30.0 31.3 1 -0.5 0.5"})
+            readReportedPositions(QString::fromLatin1(line), page);
+        picture.image = QImage(1200, 200, QImage::Format_Grayscale8);
+        picture.image.fill(255);
+        for (int line = 0; line < 5; ++line)
+            for (int x = 0; x < 1200; ++x)
+                picture.image.setPixel(x, 80 + 10 * line, 0);
+    }
+};
+
+TEST(NoteHeadPlacement, HeadsTakeTheirNotesTimesPiecesAndPlaces) {
+    PlacedHeads placed;
+    EXPECT_EQ(staffMiddleLine(placed.picture.image).value_or(0), 100.0);
+    const auto placedMap = placeNoteHeads(placed.score, placed.page, placed.picture);
+    ASSERT_TRUE(std::holds_alternative<NoteHeadMap>(placedMap)) << std::get<QString>(placedMap).toStdString();
+    const QList<NoteHead>& heads = std::get<NoteHeadMap>(placedMap).heads;
+    // Time order; the swung "and" at its played tick, the flam's grace note
+    // at its lead before the stroke.
+    const std::vector<std::tuple<int, KitPiece, double>> expected{{0, KitPiece::hiHat, 10.0},
+                                                                  {0, KitPiece::bassDrum, 10.0},
+                                                                  {320, KitPiece::hiHat, 20.0},
+                                                                  {450, KitPiece::snare, 28.0},
+                                                                  {480, KitPiece::snare, 30.0}};
+    ASSERT_EQ(heads.size(), static_cast<qsizetype>(expected.size()));
+    const double space = engraving::staffSpaceMillimetres * engraving::resolution / 25.4;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto& [tick, piece, left] = expected[i];
+        const NoteHead& head = heads[static_cast<qsizetype>(i)];
+        EXPECT_EQ(head.bar, 0) << i;
+        EXPECT_EQ(head.tick, tick) << i;
+        EXPECT_EQ(head.piece, piece) << i;
+        EXPECT_NEAR(head.box.left(), picturePixelX(placed.picture, left), 1.0) << i;
+    }
+    // The hi-hat above the staff, the bass drum in its bottom space.
+    EXPECT_NEAR(QRectF(heads[0].box).center().y(), 100 - 2.5 * space, 1.0);
+    EXPECT_NEAR(QRectF(heads[1].box).center().y(), 100 + 1.5 * space, 1.0);
+}
+
+TEST(NoteHeadPlacement, AColumnWithoutItsNoteIsAFault) {
+    PlacedHeads placed;
+    placed.page.heads.removeAt(2);
+    const auto placedMap = placeNoteHeads(placed.score, placed.page, placed.picture);
+    ASSERT_TRUE(std::holds_alternative<QString>(placedMap));
+    EXPECT_EQ(std::get<QString>(placedMap), QStringLiteral("2 hands columns drawn for 3 written onsets"));
+    placed.picture.image.fill(255);
+    EXPECT_FALSE(staffMiddleLine(placed.picture.image).has_value());
+}
+
+TEST(NoteHeadMaps, ReadBackWhatIsWrittenAndRefuseMalformedHeads) {
+    QMap<QString, NoteHeadMap> maps;
+    maps.insert(QStringLiteral("Funk-Funk 1"),
+                NoteHeadMap{QStringLiteral("abc"), {{0, 0, KitPiece::hiHat, QRect(196, 90, 28, 23)},
+                                                    {1, 1800, KitPiece::hiHatPedal, QRect(1936, 200, 28, 23)}}});
+    maps.insert(QStringLiteral("Funk-Funk f1"), NoteHeadMap{QStringLiteral("def"), {}});
+    const QByteArray bytes = noteHeadMapsBytes(maps);
+    EXPECT_EQ(bytes.count('\n'), 4); // one line a picture between the braces
+    EXPECT_EQ(parseNoteHeadMaps(bytes), maps);
+    for (const char* malformed : {R"({"P":{"heads":[[0,0,"gong",1,1,2,2]]}})", R"({"P":{"heads":[[0,-1,"snare",1,1,2,2]]}})",
+                                  R"({"P":{"heads":[[0,0,"snare",1,1,0,2]]}})", R"({"P":{"heads":[[0,0,"snare",1,1,2]]}})",
+                                  R"([1,2])", "{"}) {
+        QString error;
+        EXPECT_FALSE(parseNoteHeadMaps(QByteArray(malformed), &error).has_value()) << malformed;
+        EXPECT_FALSE(error.isEmpty()) << malformed;
+    }
 }
 
 TEST(FinishedPicture, IsCroppedToTheMusicWithEvenMarginsInGrey) {

@@ -2,6 +2,7 @@
 #include "notation/LilyPondWriter.h"
 #include "NotationCatalogue.h"
 #include "notation/NotationPictureFinish.h"
+#include "catalogue/NoteHeadMap.h"
 #include "catalogue/DataStore.h"
 #include "platform/Bundle.h"
 
@@ -122,6 +123,82 @@ TEST(ShippedNotationPictures, WereEngravedFromTheContentAsItIsNow) {
         EXPECT_EQ(pictureSourceFingerprint(shippedPicture(picture.resourceName)), sourceFingerprint(source))
             << qPrintable(picture.resourceName) << ".png is out of date: run scripts/generate-resources";
     }
+}
+
+} // namespace
+} // namespace quintavo
+
+namespace quintavo {
+namespace {
+
+NoteHeadMap shippedMap(const QString& name) {
+    return NoteHeadMaps().mapFor(name);
+}
+
+// The maps come from the same LilyPond run as the pictures: they carry the
+// same fingerprint.
+TEST(ShippedNoteHeadMaps, EveryPictureHasTheMapOfItsOwnEngraving) {
+    const NotationCatalogue catalogue =
+        notationCatalogue(QStringLiteral(QUINTAVO_SOURCE_DIR) + QStringLiteral("/content"));
+    ASSERT_TRUE(catalogue.diagnostics.isEmpty());
+    NoteHeadMaps maps;
+    for (const NotationPicture& picture : catalogue.pictures) {
+        const NoteHeadMap map = maps.mapFor(picture.resourceName);
+        EXPECT_EQ(map.sourceFingerprint, pictureSourceFingerprint(shippedPicture(picture.resourceName)))
+            << qPrintable(picture.resourceName) << ": notation-heads.json is out of date: run scripts/generate-resources";
+        EXPECT_FALSE(map.heads.isEmpty()) << qPrintable(picture.resourceName);
+    }
+}
+
+// A few kinds of picture: straight sixteenths, a shuffle written straight,
+// 6/8, flams, a fill, two bars. Each head lies on the ink of its note, the
+// heads run left to right in time order, and each written note (and grace
+// note) has one.
+TEST(ShippedNoteHeadMaps, HeadsLieOnTheirNotesInTimeOrderOnePerNote) {
+    const NotationCatalogue catalogue =
+        notationCatalogue(QStringLiteral(QUINTAVO_SOURCE_DIR) + QStringLiteral("/content"));
+    int checked = 0;
+    for (const NotationPicture& picture : catalogue.pictures) {
+        const QString& name = picture.resourceName;
+        if (name != QLatin1String("Funk-Funk 1") && name != QLatin1String("Funk-Swung Sixteenth Funk") &&
+            name != QLatin1String("Afro-Cuban-Afro-Cuban 6-8 1") && name != QLatin1String("Funk-Two-Bar Funk f1") &&
+            name != QLatin1String("Drag Rudiments-Drag") && name != QLatin1String("Country-Country Shuffle"))
+            continue;
+        const auto score = notationScore(picture.source);
+        ASSERT_TRUE(std::holds_alternative<NotationScore>(score));
+        int notes = 0;
+        for (const QList<Onset>* voice : {&std::get<NotationScore>(score).hands, &std::get<NotationScore>(score).feet})
+            for (const Onset& onset : *voice)
+                for (const DrumNote& note : onset.notes)
+                    if (note.code != QLatin1String("sw"))
+                        notes += 1 + (note.ornament == Ornament::flam ? 1 : note.ornament == Ornament::drag ? 2 : 0);
+        const QImage image = shippedPicture(name).convertToFormat(QImage::Format_Grayscale8);
+        const NoteHeadMap map = shippedMap(name);
+        EXPECT_EQ(map.heads.size(), notes) << qPrintable(name);
+        for (qsizetype i = 0; i < map.heads.size(); ++i) {
+            const NoteHead& head = map.heads[i];
+            int dark = 0;
+            for (int y = head.box.top(); y <= head.box.bottom(); ++y)
+                for (int x = head.box.left(); x <= head.box.right(); ++x)
+                    dark += image.valid(x, y) && qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+            // A staff line through an empty box darkens a seventh of it.
+            EXPECT_GT(dark, head.box.width() * head.box.height() * 35 / 100) << qPrintable(name) << " head " << i;
+            if (i > 0) {
+                const NoteHead& before = map.heads[i - 1];
+                EXPECT_LE(std::pair(before.bar, before.tick), std::pair(head.bar, head.tick)) << qPrintable(name);
+                // A grace note before the first beat is played at the end of
+                // the pass before, and drawn at the start.
+                const NotationScore& written = std::get<NotationScore>(score);
+                const int at = head.bar * written.pass.beatsPerBar * 480 + head.tick;
+                const bool wrappedGrace = at > written.pass.ticks() - 60;
+                if (std::pair(before.bar, before.tick) < std::pair(head.bar, head.tick) && !wrappedGrace) {
+                    EXPECT_LT(before.box.left(), head.box.left()) << qPrintable(name) << " head " << i;
+                }
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GE(checked, 5);
 }
 
 } // namespace

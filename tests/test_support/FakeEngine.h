@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "input/MidiFileNotes.h"
 #include "practice/LessonClock.h"
 #include "practice/PracticeServices.h"
@@ -26,6 +28,7 @@ public:
     bool isPlaying() const override;
     void stop() override;
     void setChannelMuted(bool muted, int channel) override;
+    void setChannelLevel(int level, int channel) override;
     void setTempo(int beatsPerMinute) override;
     qint64 positionMilliseconds() const override;
     qint64 lengthMilliseconds() const override;
@@ -61,6 +64,7 @@ public:
     ChannelFlags lastFlags{};
     std::vector<int> tempos;
     std::vector<std::pair<bool, int>> mutes;
+    std::array<int, instrumentChannelCount> levels{127, 127, 127, 127, 127, 127};
     std::optional<AudioOutputProblem> problem;
     // Stamps delivered notes with the time they are heard; null: time 0.
     const LessonClock* clock = nullptr;
@@ -173,6 +177,10 @@ inline void FakeSession::stop() {
 inline void FakeSession::setChannelMuted(bool muted, int channel) {
     if (engine != nullptr)
         engine->mutes.emplace_back(muted, channel);
+}
+inline void FakeSession::setChannelLevel(int level, int channel) {
+    if (engine != nullptr && channel >= 0 && channel < instrumentChannelCount)
+        engine->levels[static_cast<std::size_t>(channel)] = level;
 }
 inline void FakeSession::setTempo(int beatsPerMinute) {
     if (engine != nullptr && engine->playing)

@@ -2,6 +2,7 @@
 #include "notation/LilyPondWriter.h"
 #include "NotationCatalogue.h"
 #include "notation/NotationPictureFinish.h"
+#include "notation/NoteHeadPlacement.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -109,7 +110,22 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The note-head maps of all pictures live in one file beside them.
+    const QString headsPath = QDir(arguments[1]).filePath(QStringLiteral("notation-heads.json"));
+    QMap<QString, NoteHeadMap> headMaps;
+    if (QFile headsFile(headsPath); headsFile.open(QIODevice::ReadOnly))
+        headMaps = parseNoteHeadMaps(headsFile.readAll()).value_or(QMap<QString, NoteHeadMap>());
+    if (!parser.isSet(onlyOption)) {
+        // Pictures the content no longer has lose their maps too.
+        QMap<QString, NoteHeadMap> kept;
+        for (const NotationPicture& picture : catalogue.pictures)
+            if (headMaps.contains(picture.resourceName))
+                kept.insert(picture.resourceName, headMaps.value(picture.resourceName));
+        headMaps = kept;
+    }
+
     QList<EngravingJob> jobs;
+    QList<NotationScore> jobScores;
     int unchanged = 0;
     bool faulty = false;
     for (const NotationPicture& picture : catalogue.pictures) {
@@ -127,11 +143,13 @@ int main(int argc, char** argv) {
         // very text is already what it would make again.
         const QImage existing(QDir(arguments[1]).filePath(picture.resourceName + QStringLiteral(".png")), "PNG");
         if (!parser.isSet(sourcesOption) && !existing.isNull() &&
-            pictureSourceFingerprint(existing) == sourceFingerprint(source)) {
+            pictureSourceFingerprint(existing) == sourceFingerprint(source) &&
+            headMaps.value(picture.resourceName).sourceFingerprint == sourceFingerprint(source)) {
             ++unchanged;
             continue;
         }
         jobs.append(EngravingJob{picture.resourceName, source});
+        jobScores.append(std::get<NotationScore>(score));
     }
     if (faulty)
         return 1;
@@ -167,6 +185,17 @@ int main(int argc, char** argv) {
             printError(QStringLiteral("%1: LilyPond's page is blank").arg(jobs[index].name));
             return 1;
         }
+        auto heads = placeNoteHeads(jobScores[index], engraved.pages[index], picture);
+        if (const QString* fault = std::get_if<QString>(&heads)) {
+            // The picture itself is sound; it is written, and the run fails
+            // at its end with every picture whose map could not be made.
+            printError(QStringLiteral("%1: note heads: %2").arg(jobs[index].name, *fault));
+            headMaps.remove(jobs[index].name);
+            faulty = true;
+        } else {
+            std::get<NoteHeadMap>(heads).sourceFingerprint = sourceFingerprint(jobs[index].source);
+            headMaps.insert(jobs[index].name, std::get<NoteHeadMap>(heads));
+        }
         const QByteArray bytes = pictureBytes(picture.image, jobs[index].source);
         QString error;
         if (!writeIfChanged(resources.filePath(jobs[index].name + QStringLiteral(".png")), bytes, error)) {
@@ -179,11 +208,17 @@ int main(int argc, char** argv) {
         if (picture.end)
             end.add(*picture.end - 1.0);
     }
+    if (QString error; !writeIfChanged(headsPath, noteHeadMapsBytes(headMaps), error)) {
+        printError(error);
+        return 1;
+    }
     printOut(QStringLiteral("%1 pictures engraved (%2 unchanged kept), %3 KiB, in %4 s")
                  .arg(jobs.size())
                  .arg(unchanged)
                  .arg(totalBytes / 1024)
                  .arg(clock.elapsed() / 1000.0, 0, 'f', 1));
+    if (faulty)
+        return 1;
     if (!jobs.isEmpty()) {
         printOut(QStringLiteral("first beat against 10 % of the width: %1").arg(start.text()));
         printOut(QStringLiteral("end of the pattern against the right edge: %1").arg(end.text()));
