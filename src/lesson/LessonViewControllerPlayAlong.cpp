@@ -6,6 +6,7 @@
 #include "NotationMarksLayer.h"
 #include "ScoreSummaryPanel.h"
 #include "drumkit/DrumSetView.h"
+#include "catalogue/NotationPictureNames.h"
 #include "practice/PatternFile.h"
 #include "platform/widgets/Hud.h"
 #include "practice/PlayAlong.h"
@@ -70,7 +71,8 @@ void LessonViewController::setUpPlayAlong() {
 
 void LessonViewController::showNotationMarksPicture() {
     if (notationMarks != nullptr)
-        notationMarks->showPicture(pattern.fullName(), static_cast<int>(PatternFile::lessonBeats(pattern)) * 480);
+        notationMarks->showPicture(notationPictureName(pattern.fullName(), isLeftHanded()),
+                                   static_cast<int>(PatternFile::lessonBeats(pattern)) * 480);
 }
 
 void LessonViewController::showJudgedStroke(KitPiece piece, StrokeMark mark) {
