@@ -38,4 +38,18 @@ std::optional<Limb> limbFromRawValue(const QString& text) {
     return std::nullopt;
 }
 
+int limbIndex(Limb limb) {
+    switch (limb) {
+    case Limb::leftHand:
+        return 0;
+    case Limb::leftFoot:
+        return 1;
+    case Limb::rightFoot:
+        return 2;
+    case Limb::rightHand:
+        return 3;
+    }
+    return 0;
+}
+
 } // namespace quintavo

@@ -17,5 +17,8 @@ QString rawValue(Limb limb);
 // "left hand", "right hand", "left foot" or "right foot", for messages and listings.
 QString displayName(Limb limb);
 std::optional<Limb> limbFromRawValue(const QString& rawValue);
+// Position of a limb in lane arrays: left hand, left foot, right foot, right
+// hand, the order of the catalogue's lane arrays.
+int limbIndex(Limb limb);
 
 } // namespace quintavo

@@ -144,20 +144,6 @@ QString instrumentCodeList() {
     return codes.join(QStringLiteral(" "));
 }
 
-int limbIndex(Limb limb) {
-    switch (limb) {
-    case Limb::leftHand:
-        return 0;
-    case Limb::leftFoot:
-        return 1;
-    case Limb::rightFoot:
-        return 2;
-    case Limb::rightHand:
-        return 3;
-    }
-    return 0;
-}
-
 Limb limbAtIndex(int index) {
     static constexpr std::array<Limb, 4> order{Limb::leftHand, Limb::leftFoot, Limb::rightFoot,
                                                Limb::rightHand};

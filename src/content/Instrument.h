@@ -47,10 +47,8 @@ inline constexpr int accent = 120;
 inline constexpr int flamLead = 30;
 inline constexpr std::array<int, 2> dragLeads{40, 20};
 
-// Position of a limb in Instrument::notesByLimb and in lane arrays:
-// left hand, left foot, right foot, right hand, the order of the catalogue's
-// lane arrays.
-int limbIndex(Limb limb);
+// The limb at a position of Instrument::notesByLimb and of lane arrays
+// (limbIndex, in the catalogue, gives the position).
 Limb limbAtIndex(int index);
 // MIDI channel index of a limb's lane.
 int limbChannel(Limb limb);

@@ -8,25 +8,6 @@
 
 namespace quintavo {
 
-namespace {
-
-// The lanes' channels: left hand, left foot, right foot, right hand.
-std::size_t laneOf(Limb limb) {
-    switch (limb) {
-    case Limb::leftHand:
-        return 0;
-    case Limb::leftFoot:
-        return 1;
-    case Limb::rightFoot:
-        return 2;
-    case Limb::rightHand:
-        return 3;
-    }
-    return 0;
-}
-
-} // namespace
-
 WeakSpotPractice WeakSpotPractice::plan(const QByteArray& lessonFile, qint64 beatsPerBar, qint64 fullTempo,
                                         KitPiece weakPiece) {
     WeakSpotPractice practice;
@@ -37,7 +18,7 @@ WeakSpotPractice WeakSpotPractice::plan(const QByteArray& lessonFile, qint64 bea
     if (const auto strokes = PracticeFileStrokes::read(lessonFile, beatsPerBar, false))
         for (const PracticeFileStrokes::Stroke& stroke : strokes->strokes)
             if (stroke.piece == weakPiece)
-                strikes[laneOf(stroke.limb)] = true;
+                strikes[static_cast<std::size_t>(limbIndex(stroke.limb))] = true;
     const bool any = strikes[0] || strikes[1] || strikes[2] || strikes[3];
     for (std::size_t lane = 0; lane < strikes.size(); ++lane)
         practice.laneLevels[lane] = !any || strikes[lane] ? frontLevel : backLevel;
