@@ -128,15 +128,8 @@ void GrooveEngraver::start() {
         return;
     }
     stopProcess();
-    running = *pending;
-    pending.reset();
-    const TemporaryFileWrite written = writePrivateTemporaryFile(baseName + QStringLiteral(".ly"), running.toUtf8());
-    if (!written.succeeded) {
-        fail(QStringLiteral("The notation could not be engraved: %1").arg(written.errorDescription));
+    if (!takePendingSource())
         return;
-    }
-    folder = QFileInfo(written.path).absolutePath();
-    QFile::remove(QDir(folder).filePath(baseName + QStringLiteral(".png")));
     process = std::make_unique<QProcess>();
     process->setWorkingDirectory(folder);
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -152,16 +145,23 @@ void GrooveEngraver::start() {
     process->start(settings.lilypond, lilyPondArguments() << baseName + QStringLiteral(".ly"));
 }
 
-void GrooveEngraver::startResident() {
+bool GrooveEngraver::takePendingSource() {
     running = *pending;
     pending.reset();
     const TemporaryFileWrite written = writePrivateTemporaryFile(baseName + QStringLiteral(".ly"), running.toUtf8());
     if (!written.succeeded) {
         fail(QStringLiteral("The notation could not be engraved: %1").arg(written.errorDescription));
-        return;
+        return false;
     }
     folder = QFileInfo(written.path).absolutePath();
+    // The last picture goes, so that only this run's can be read back.
     QFile::remove(QDir(folder).filePath(baseName + QStringLiteral(".png")));
+    return true;
+}
+
+void GrooveEngraver::startResident() {
+    if (!takePendingSource())
+        return;
     if (!process) {
         residentStarted = false;
         residentOutput.clear();

@@ -62,6 +62,9 @@ signals:
 
 private:
     void start();
+    // Writes the newest requested text where LilyPond reads it; false, with
+    // the failure told, when it cannot be written.
+    bool takePendingSource();
     void startResident();
     void readResident();
     void finish(int exitCode, QProcess::ExitStatus status);
